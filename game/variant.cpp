@@ -1,0 +1,13 @@
+#include "game/game.h"
+
+namespace korvel {
+
+BuildVariant Build = BuildVariant::KorvelChess;
+ShortText VersionText = "070603";
+
+void SelectBuild(BuildVariant variant) {
+  Build = variant;
+  VersionText = variant == BuildVariant::FastKorvel ? "070525" : "070603";
+}
+
+}  // namespace korvel

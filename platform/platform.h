@@ -1,0 +1,93 @@
+// The platform layer: console input and output, the clock, text and record files, random
+// numbers, and ending the process. One POSIX and one Windows implementation sit behind it.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace korvel {
+
+// Console. ReadInputByte blocks and returns -1 at the end of input or on a read error.
+// InputWaiting tells, without blocking or consuming, whether a byte (or the end of input) is
+// waiting. WriteOutputLine writes the text and one line feed and flushes at once.
+void InitConsole();
+int ReadInputByte();
+bool InputWaiting();
+void WriteOutputLine(std::string_view line);
+void WriteErrorLine(std::string_view line);
+
+// The time of day as a fraction of a day (1.0 = 24 hours), millisecond resolution.
+long double TimeOfDay();
+
+// Files. Names are used as given; FindFileIgnoringCase looks a name up case-insensitively in its
+// folder on case-sensitive systems and returns the name as it stands on disk (or the name
+// unchanged when nothing matches).
+bool FileExists(const std::string& path);
+std::string FindFileIgnoringCase(const std::string& path);
+
+class TextFileWriter {
+ public:
+  TextFileWriter() = default;
+  ~TextFileWriter();
+  TextFileWriter(const TextFileWriter&) = delete;
+  TextFileWriter& operator=(const TextFileWriter&) = delete;
+  bool Create(const std::string& path);  // creates or empties the file
+  bool WriteLine(std::string_view line);
+  bool IsOpen() const { return file_ != nullptr; }
+  void Close();
+
+ private:
+  std::FILE* file_ = nullptr;
+};
+
+class TextFileReader {
+ public:
+  TextFileReader() = default;
+  ~TextFileReader();
+  TextFileReader(const TextFileReader&) = delete;
+  TextFileReader& operator=(const TextFileReader&) = delete;
+  bool Open(const std::string& path);
+  // Reads the next line without its line end (LF, CR LF or CR); false at the end or on error.
+  bool ReadLine(std::string& line);
+  bool IsOpen() const { return file_ != nullptr; }
+  void Close();
+
+ private:
+  std::FILE* file_ = nullptr;
+};
+
+constexpr int BookRecordSize = 61;
+class RecordFileReader {
+ public:
+  RecordFileReader() = default;
+  ~RecordFileReader();
+  RecordFileReader(const RecordFileReader&) = delete;
+  RecordFileReader& operator=(const RecordFileReader&) = delete;
+  bool Open(const std::string& path);
+  // Reads one whole record; false at the end, on error, or for a short last record.
+  bool ReadRecord(std::uint8_t (&record)[BookRecordSize]);
+  void Close();
+
+ private:
+  std::FILE* file_ = nullptr;
+};
+
+// Pseudo-random numbers for the book choice: reseedable, uniform below a bound (bound >= 1).
+void SeedRandom(std::uint32_t seed);
+void SeedRandomFromClock();
+int RandomBelow(int bound);
+
+// The folder searched for the settings file when the current directory has none, with its
+// trailing separator.
+std::string FallbackDirectory();
+
+// Ignore the interrupt signal (the engine promises interfaces that it needs no signals).
+void IgnoreInterrupts();
+
+// Shows the message to the user (standard error on POSIX) and ends the process with the code.
+[[noreturn]] void StopWithMessage(std::string_view message, int exitCode);
+[[noreturn]] void ExitProcess(int exitCode);
+
+}  // namespace korvel
