@@ -18,4 +18,19 @@ inline bool SecondBuild() { return Build == BuildVariant::FastKorvel; }
 void SelectBuild(BuildVariant variant);  // also sets VersionText
 extern ShortText VersionText;
 
+// ---------------------------------------------------------------------------------------------
+// Start-up, settings file and logs.
+
+// ---------------------------------------------------------------------------------------------
+// Command language and dispatcher.
+
+// ---------------------------------------------------------------------------------------------
+// Game loop: move entry, engine reply, game end.
+
+// ---------------------------------------------------------------------------------------------
+// Search output and status texts.
+
+// ---------------------------------------------------------------------------------------------
+// Clock and time allocation.
+
 }  // namespace korvel

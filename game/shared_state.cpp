@@ -1,0 +1,3 @@
+#include "game/shared_state.h"
+
+namespace korvel {}  // namespace korvel
