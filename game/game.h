@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "position/position.h"
 
@@ -21,16 +22,197 @@ extern ShortText VersionText;
 // ---------------------------------------------------------------------------------------------
 // Start-up, settings file and logs.
 
+// Settings read from "korvelinit.txt". Flags are 0 or 1; GSEL is -1 (on) or 0 (off).
+extern ShortText SettingsDir;  // empty, or the fall-back folder holding the settings file
+extern int HashSizeFactor;     // 1, 2, 4, 8, 16, 32 or 64 (× 65536 buckets per table)
+extern bool QuitAfterGame;
+extern bool KibitzOn;
+extern bool ConsoleLogOn;
+extern int GSEL;
+
+// Runs the start-up steps up to the new game, in their fixed order. Stops the process with a
+// message on standard error (and a non-zero code) when no settings file exists.
+void StartUp();
+
+// Sets SettingsDir from where the settings file lies, or stops the process.
+void LocateSettingsFile();
+// First pass: HashSizeFactor from the last valid "HASH=" line (default 8); returns it.
+int ReadHashSetting();
+// Second pass: QuitAfterGame, KibitzOn, ConsoleLogOn and, in KorvelChess only, GSEL.
+void ReadGameSettings();
+// A settings value: optional sign and decimal digits, or "$" and hexadecimal digits, that fits in
+// 32 bits. False (value untouched) for anything else.
+bool ConvertSettingValue(const ShortText& text, std::int32_t& value);
+
+// The console log "conlogbestand.txt": created with its two header lines when ConsoleLogOn is
+// set (statusLine is the status text of the new game), appended to by LogLine, closed at the end.
+// Every file error is swallowed.
+void OpenConsoleLog(const ShortText& statusLine);
+void LogLine(const ShortText& text);
+void CloseConsoleLog();
+// Rewrites the thinking log "logbestand.txt" from the thinking-line buffer (its count lines in
+// order), each line without its trailing blanks. Every file error is swallowed.
+void WriteThinkingLog(const ShortText* lines, int count);
+
 // ---------------------------------------------------------------------------------------------
 // Command language and dispatcher.
+
+// The internal command to carry out: a move of the opponent (optionally with ";" and a forced
+// reply) or a slash-command. Dispatch normalises it in place; PlayTurn reads and clears it.
+extern ShortText CommandLine;
+
+// Settings the commands change (their start-up values are set by the start-up module).
+extern int MaxHorizon;      // deepest iteration depth, 1..50
+extern bool TestMode;       // horizon below 50: fixed time per move, thinking log
+extern bool PonderEnabled;  // think on the opponent's time
+extern bool OptionE;        // never skip the evaluation inside null-move probes
+
+// Carries out CommandLine. A command that cannot be parsed changes nothing.
+void Dispatch();
 
 // ---------------------------------------------------------------------------------------------
 // Game loop: move entry, engine reply, game end.
 
+// One move pair of the game: the opponent's move and the engine's reply with how it was found.
+struct GameRecordEntry {
+  Move opponentMove;  // NoMove when the engine moved first
+  Move engineMove;    // NoMove when the engine had no legal move
+  PieceCode opponentPiece;
+  PieceCode enginePiece;
+  std::int16_t depth;  // iteration depth the reply came from
+  std::int32_t engineScore;
+  double thinkTime;  // days; 0 while pondering
+};
+
+// The game record holds the first 1000 pairs (entries 1..1000); later pairs are played and
+// counted but not stored.
+constexpr int GameRecordSize = 1000;
+extern GameRecordEntry GameRecord[GameRecordSize + 1];
+extern int GameRecordCount;
+
+extern int EngineMoveCount;  // engine moves of this game (time allocation)
+extern int LastEngineScore;  // RootBest of the engine's previous move (resignation)
+
+// Plies since the last pawn move, capture or NoMove; between turns
+// HistoryCount = min(ReversibleCount + 1, 110). The saved copies (and History[0], the saved
+// first History record) let a ponder miss restore the game as it was before the predicted move.
+extern int ReversibleCount;
+extern int SavedReversibleCount;
+extern int SavedHistoryCount;
+
+// The last four scores of searches at depth 5 or more, oldest first, and the count that pulls
+// the score towards a draw while the engine is ahead but makes no progress (0..150).
+extern int ScoreHistory[4];
+extern int StallCounter;
+
+// Pondering state, also read by the input polling.
+extern bool Pondering;               // this search runs on the opponent's predicted move
+extern bool ClockOn;                 // the engine's clock runs for this search
+extern bool PonderMiss;              // the opponent played another move than predicted
+extern ShortText PonderMoveCommand;  // predicted move as a command text, e.g. E7E5
+extern ShortText PredictedMoveText;  // predicted move as MoveToText gives it, e.g. E7-E5
+
+// How the reply is chosen (the root information, shared with the search and the book).
+extern ShortText ForcedReply;  // at most five characters; the engine must play this move
+extern Move BookHints[21];     // [0] the book's choice, [1..] the other book moves
+extern int RootSource;         // 0 none, 1 book hints, 2 forced reply taken, 3 stored win taken
+extern bool MoveDecided;       // the reply is fixed without deepening
+extern bool PureBook;
+
+// Search settings computed before each search from the position after the opponent's move (the
+// evaluation's own settings are declared with the evaluation).
+extern bool GPawnRuleWhite;
+extern bool GPawnRuleBlack;
+extern bool DevelopmentRules;
+
+// Plays the opponent's move in CommandLine (or, for "/R", nothing) and the engine's reply,
+// announces it and the end of the game, and ponders on the expected answer when allowed.
+void PlayTurn();
+void NewGame();
+// Rebuilds the game from GameStartPosition with the first count pairs of the game record.
+void ReplayGame(int count);
+void TakeBack();
+void UpdateStallCounter(int depth, Move move);
+
 // ---------------------------------------------------------------------------------------------
 // Search output and status texts.
 
+// The summary of the engine's thinking for the "tellall" kibitz line; emptied before each search
+// and rebuilt by every thinking line while KibitzOn is set.
+extern ShortText KibitzText;
+// Score and main line for the test runner, built by BuildPvLine.
+extern ShortText MessageLine;
+// The settings at a glance (" P+ E0 L12 O11 C0"), built by BuildStatusLine.
+extern ShortText StatusLine;
+
+// The thinking-line buffer of the thinking log and the test runner: line k (numbered from 1) is
+// ThinkingLines[k - 1], ThinkingLineCount lines in all. NewGame empties it.
+constexpr int ThinkingLineCapacity = 200;
+constexpr std::size_t ThinkingLineWidth = 200;
+extern ShortText ThinkingLines[ThinkingLineCapacity];
+extern int ThinkingLineCount;
+
+// Start-up: empties every text of the output (step 4) and reserves their room, so that building
+// them during a search does not allocate.
+void InitOutputTexts();
+void ClearThinkingLines();
+
+// Sends the thinking line with at most moveCount moves of RootPV and rebuilds KibitzText.
+void SendThinking(int moveCount);
+// The thinking line SendThinking sends after thinkingDays of thinking; rebuilds KibitzText.
+void BuildThinkingLine(int moveCount, long double thinkingDays, ShortText& line);
+// Appends a line to the buffer; movesSearchedBefore is 0 for the first root move of the depth.
+void AddThinkingLine(int movesSearchedBefore);
+// AddThinkingLine with the time shown given.
+void StoreThinkingLine(int movesSearchedBefore, long double elapsedDays);
+// Fills MessageLine with the score (when withScore) and at most moveCount moves of RootPV.
+void BuildPvLine(int moveCount, bool withScore);
+void BuildStatusLine();
+// A time in days as hours:minutes:seconds ("0:00:05"); " --  --  --" when negative.
+ShortText TimeText(long double days);
+
 // ---------------------------------------------------------------------------------------------
 // Clock and time allocation.
+
+// Times are fractions of a day (1.0 = 24 hours) from the time of day of the platform.
+extern long double ClockStart;     // time of day at which the current thinking started
+extern long double TimeBase;       // time for the game, or for each control with MovesPerControl
+extern long double TimeLeft;       // the engine's remaining time
+extern long double Increment;      // added per move (0 with MovesPerControl)
+extern std::int32_t MovesPerControl;  // 0: the rest of the game is one control
+extern long double TargetTime;     // planned thinking time of the current move
+extern long double MaxTime;        // hard limit of the current move
+extern long double PonderTime;     // time spent pondering before the predicted move came
+extern long double PonderCredit;   // half of PonderTime, counted in every time test
+extern bool FixedTimeOn;           // test mode: FixedMoveTime per move
+extern double FixedMoveTime;
+extern std::int32_t Level;         // depth level
+extern std::int32_t DepthLimit;    // from this depth on the time test is stricter
+constexpr int SpeedFactor = 100;
+
+// Start-up: InitClock at step 3 (Increment, PonderCredit), SetClockDefaults at step 6 (TimeBase
+// 12 hours, TimeLeft, FixedTimeOn with 120 seconds, MovesPerControl 0, Level and DepthLimit 6).
+void InitClock();
+void SetClockDefaults();
+
+void StartClock();
+// Time since StartClock; a clock that passed midnight still gives the small positive difference.
+long double Elapsed();
+long double ElapsedBetween(long double start, long double now);
+
+// "level MOVES BASE INC": BASE in minutes or minutes:seconds, INC in seconds (fractions allowed).
+void SetLevel(std::string_view moves, std::string_view base, std::string_view increment);
+// "time N": the engine's remaining time in centiseconds.
+void SetTimeLeft(std::string_view centiseconds);
+// TargetTime, MaxTime and DepthLimit for the coming search.
+void PlanMoveTime();
+bool InOpening();
+// The deepening loop runs another iteration only while both are true (DepthTest asked first);
+// best is move 1 of the last iteration's line.
+bool DepthTest(Move best);
+bool TimeTest(Move best);
+// Stops inside the search: each sets StopSearch and StopByTime and returns true when it stopped.
+bool RootMoveTimeTest();  // after each root move (RootMovesSearched already counts it)
+bool NodeTimeTest();      // every 32768 nodes; never during the first pass
 
 }  // namespace korvel

@@ -4,4 +4,23 @@
 
 #include "position/position.h"
 
-namespace korvel {}  // namespace korvel
+namespace korvel {
+
+// --- Root search (search/): read by the clock and the thinking output. ---
+constexpr int IterationScoresSize = 52;  // depths 0..MaxHorizon + 1
+extern int RootBest;
+extern int PrevRootBest;
+extern int IterationScores[IterationScoresSize];
+extern int BookHintsSeen;
+extern int RootMovesSearched;
+// --- Input polling (winboard/): set with StopSearch when the clock stopped the search. ---
+extern bool StopByTime;
+
+// --- WinBoard front end (winboard/): every protocol line goes out through it. ---
+void SendLine(const ShortText& text);
+
+// --- Test-suite runner (position/): the /V command. ---
+// stand-in until the test-suite runner lands
+void RunTestSuite(const ShortText& fileName, bool& error);
+
+}  // namespace korvel

@@ -6,19 +6,24 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvel {
 
-// Console. ReadInputByte blocks and returns -1 at the end of input or on a read error.
-// InputWaiting tells, without blocking or consuming, whether a byte (or the end of input) is
-// waiting. WriteOutputLine writes the text and one line feed and flushes at once.
+// Console. InitConsole runs once at start-up (on Windows it decides whether standard input is a
+// pipe, a console or a file). ReadInputByte blocks and returns -1 at the end of input or on a read
+// error. InputWaiting tells, without blocking or consuming, whether a byte (or the end of input)
+// is waiting. WriteOutputLine writes the text and one line feed (never CR LF) unbuffered; when
+// standard output is gone (the interface has ended) it ends the process with code 1.
+// WriteErrorLine does the same on standard error and ignores errors.
 void InitConsole();
 int ReadInputByte();
 bool InputWaiting();
 void WriteOutputLine(std::string_view line);
 void WriteErrorLine(std::string_view line);
 
-// The time of day as a fraction of a day (1.0 = 24 hours), millisecond resolution.
+// The local time of day as a fraction of a day (1.0 = 24 hours, wrapping at midnight),
+// millisecond resolution.
 long double TimeOfDay();
 
 // Files. Names are used as given; FindFileIgnoringCase looks a name up case-insensitively in its
@@ -33,8 +38,8 @@ class TextFileWriter {
   ~TextFileWriter();
   TextFileWriter(const TextFileWriter&) = delete;
   TextFileWriter& operator=(const TextFileWriter&) = delete;
-  bool Create(const std::string& path);  // creates or empties the file
-  bool WriteLine(std::string_view line);
+  bool Create(const std::string& path);   // creates or empties the file
+  bool WriteLine(std::string_view line);  // the line and a line feed, flushed at once
   bool IsOpen() const { return file_ != nullptr; }
   void Close();
 
@@ -49,13 +54,19 @@ class TextFileReader {
   TextFileReader(const TextFileReader&) = delete;
   TextFileReader& operator=(const TextFileReader&) = delete;
   bool Open(const std::string& path);
-  // Reads the next line without its line end (LF, CR LF or CR); false at the end or on error.
+  // Reads the next line, of any length, without its line end (LF, CR LF or CR); a last line
+  // without a line end counts. False at the end or on error.
   bool ReadLine(std::string& line);
   bool IsOpen() const { return file_ != nullptr; }
   void Close();
 
  private:
+  bool Fill();
+
   std::FILE* file_ = nullptr;
+  std::vector<char> buffer_;  // read in blocks: long PGN collections pass through here
+  std::size_t position_ = 0;
+  std::size_t size_ = 0;
 };
 
 constexpr int BookRecordSize = 61;
@@ -83,10 +94,12 @@ int RandomBelow(int bound);
 // trailing separator.
 std::string FallbackDirectory();
 
-// Ignore the interrupt signal (the engine promises interfaces that it needs no signals).
+// Ignore the interrupt signal (the engine promises interfaces that it needs no signals), and on
+// POSIX also SIGPIPE, so that a vanished interface shows as a write error instead of a kill.
 void IgnoreInterrupts();
 
-// Shows the message to the user (standard error on POSIX) and ends the process with the code.
+// Shows the message to the user on standard error and ends the process with the code; open
+// files are closed on the way out.
 [[noreturn]] void StopWithMessage(std::string_view message, int exitCode);
 [[noreturn]] void ExitProcess(int exitCode);
 

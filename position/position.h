@@ -116,8 +116,14 @@ extern std::uint64_t RandomState;
 extern Move ListStartMove;
 extern Move CastleMoves[4];  // 25->27, 25->23, 95->97, 95->93, Kind 110
 
-// Start-up builders, in start-up order: the board, geometry and weight tables (steps 1 to 6 of
-// the board set-up), then after the settings file the piece index, square numbers and keys.
+// Start-up builders, in start-up order.
+// InitBoardTables: PieceWeight, ListStartMove, CastleMoves, EmptyBoard, KnightMoves, KingMoves,
+// RankOf, FileOf, EdgeClass, StartPosition, GamePosition and the three difference tables. It
+// also sets EngineHasWhite to true (the early start-up value); the game defaults set later at
+// start-up give the engine Black. The evaluation's own tables are built by its own routine,
+// called right after this one.
+// InitHashKeys (after the settings file): RandomState := 1001, PieceIndex, Square64, the
+// platform's random seed, PieceSquareKeys.
 void InitBoardTables();
 void InitHashKeys();
 std::uint64_t NextRandom64();
@@ -136,12 +142,16 @@ ShortText MoveToText(Move move);
 int TextToNumber(const ShortText& text, bool& error);
 
 // ---------------------------------------------------------------------------------------------
-// Attack tests.
+// Attack tests. A square that is not a playing square (an unfilled king square, say) is never
+// attacked.
 bool IsAttacked(const Position& position, int square, bool byWhite);
 bool IsAttackedByLesser(PieceCode code, const Position& position, int square, bool byWhite);
 bool AttacksHigherPiece(const Position& position, Move move);
 
-// The raw move list of the black-coded side (the engine's opponent) and its two passes.
+// The raw move list of the black-coded side (the engine's opponent) and its two passes. Entry 0
+// is the marker; a full list takes no more entries (16 men of a side stay far below the size).
+// The passes consume from the cursor down; called again after returning the marker they keep
+// returning it.
 constexpr int RawListSize = 128;
 struct RawMoveList {
   Move Entries[RawListSize];
@@ -162,12 +172,15 @@ extern RootMoveEntry RootMoves[RootMoveListSize + 1];
 extern int RootMoveCount;
 extern bool RecordRootMoves;
 extern Move ObviousMove;
-void RecordRootMove(Move move, int score);
+void RecordRootMove(Move move, int score);  // drops pairs beyond RootMoveListSize
 void SortRootMoves();
+// moves must have room for elements 1..RootOrderLength (element 0 is not used).
+constexpr int RootOrderLength = 20;
 void PrepareRootOrder(Move* moves, int& flagCount);
 
 // ---------------------------------------------------------------------------------------------
-// Make-move and the game history.
+// Make-move and the game history. MakeMove plays finished kinds only (0, 10, 30, 40, 60); a
+// move whose squares are not playing squares changes nothing but clearing EpSquare.
 void MakeMove(Move move, Position& position);
 
 constexpr int HistorySize = 110;
@@ -185,5 +198,69 @@ bool SeenBefore(const Position& position, int side, std::uint64_t key);
 bool RepeatedTwice(const Position& position, int side, std::uint64_t key);
 bool RepeatedThrice(const Position& position, int side, std::uint64_t key);
 void ApplyMoveText(const ShortText& text, bool& error);
+
+// ---------------------------------------------------------------------------------------------
+// Perft: leaf counts of legal moves, built on the generators above. A collector fills the
+// finished pseudo-legal moves (kinds 10, 30, 40, 60) of one side and returns their number; the
+// white-coded side's default mirrors the board and uses the opponent generator.
+constexpr int PerftMoveListSize = 256;  // a position has at most 218 moves
+using MoveCollector = int (*)(const Position& position, Move (&moves)[PerftMoveListSize]);
+int CollectOpponentMoves(const Position& position, Move (&moves)[PerftMoveListSize]);
+int CollectWhiteCodedByMirror(const Position& position, Move (&moves)[PerftMoveListSize]);
+struct PerftGenerators {
+  MoveCollector WhiteCoded = CollectWhiteCodedByMirror;
+  MoveCollector BlackCoded = CollectOpponentMoves;
+};
+// The position seen from the other side: ranks mirrored, colours, rights and kings swapped.
+Position MirrorPosition(const Position& position);
+Move MirrorMove(Move move);
+// Plays the move on a copy when it is legal: the mover's king is not attacked afterwards, and a
+// castling king neither starts from nor passes over an attacked square.
+bool PlayLegalMove(const Position& before, Move move, bool whiteCodedMoves, Position& after);
+std::uint64_t Perft(const Position& position, bool whiteCodedToMove, int depth,
+                    const PerftGenerators& generators = {});
+// A plain FEN reader for perft and tests (the game's own readers come with the position texts):
+// fills the king squares, keeps only castling rights whose king and rook stand at home and an
+// en-passant square only when it can be taken. mirrored stores the real board mirrored with the
+// colours swapped, as when the engine has Black. False on a malformed placement or side.
+bool ReadPerftFen(const ShortText& fen, bool mirrored, Position& position,
+                  bool& whiteCodedToMove);
+
+// ---------------------------------------------------------------------------------------------
+// Position texts: the engine's own position file and EPD/FEN lines. On success both start a new
+// game from the position read, with the engine as the side to move. A position the engine cannot
+// play (a malformed board text, a missing or second king, more than 8 pawns or 16 men of a side,
+// a pawn on the first or last rank, the side not to move in check) is rejected with the error
+// flag set; the game and EngineHasWhite are then left as they were.
+void ReadPositionFile(const ShortText& fileName, bool& error);
+void ReadEpd(const ShortText& line, bool& error);
+
+// The position a reader last set a game up from, kept in real orientation (stored as when the
+// engine has White), so that the front end can restart that game in either orientation.
+struct SetUpRecord {
+  Position Board;
+  bool WhiteToMove = true;  // the real side to move
+  int HalfMoveClock = 0;    // the FEN half-move clock, 0..100 (0 when the text has none)
+  int MoveNumber = 1;       // the FEN move number (1 when the text has none)
+  bool Active = false;      // false once the front end starts a game from the start position
+};
+extern SetUpRecord LastSetUp;
+
+// Checks a position built by a reader (stored orientation, the white-coded side to move), keeps
+// only the castling rights whose king and rook stand at home and writes the king squares. False
+// for a position the engine cannot play.
+bool CheckSetUpPosition(Position& position);
+// Records the position as LastSetUp and starts the game from it (the common end of both
+// readers); false when no game can be started.
+bool StartGameFromSetUp(const Position& position, int halfMoveClock, int moveNumber);
+// True when the current game began from LastSetUp in the orientation EngineHasWhite gives.
+bool GameBeganFromSetUp();
+
+// The readers end by starting a new game from the position read (stored orientation), with the
+// game's reversible-move count seeded from the half-move clock. Starting a game belongs to the
+// game control, which installs the routine at start-up; until then a reader starts nothing and
+// reports an error.
+using SetUpGameStarter = void (*)(const Position& position, int halfMoveClock);
+extern SetUpGameStarter StartSetUpGame;
 
 }  // namespace korvel

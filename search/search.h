@@ -8,9 +8,13 @@
 
 namespace korvel {
 
+// ---------------------------------------------------------------------------------------------
+// The node record.
+
 // The search's per-node record, copied from parent to child with the Position. It carries what
 // must follow the path incrementally: the key, the depth-rule counters, material, the cached
 // pawn-structure fields and the evaluation fields. All scores are from the white-coded side.
+// StaticScore is the node's static score (kept apart by name from a node's running result).
 struct NodeState {
   std::uint64_t HashKey;
   std::int32_t ReversiblePlies;
@@ -47,7 +51,7 @@ struct NodeState {
   std::int32_t KingDangerBlack;
   std::int32_t PositionalScore;
   std::int32_t PawnThreatScore;
-  std::int32_t Score;
+  std::int32_t StaticScore;
   std::int32_t DarkBishopsWhite;
   std::int32_t LightBishopsWhite;
   std::int32_t DarkBishopsBlack;
@@ -55,5 +59,279 @@ struct NodeState {
   std::uint64_t PawnsWhite;
   std::uint64_t PawnsBlack;
 };
+
+constexpr int NoFutilityMargin = 128000;
+
+// Plays any finished move (kind 10, 30, 40 or 60, with or without promotion) for the colour of
+// the piece on its from-square, keeping material, balances, bishop colours and castling terms of
+// state up to date. A move of kind 0 only clears the en-passant square.
+void MakeSearchMove(Move move, Position& position, NodeState& state);
+// The node's static score from the evaluation fields, material and the search's own terms.
+// ply is the node's ply (the stall rule does not act at the root); sumFrozen keeps the cached
+// EvaluationSum (inside null-move probes deep enough to skip the evaluation).
+void AssembleScore(const Position& position, NodeState& state, int ply, bool sumFrozen = false);
+void EndgameCorrection(const Position& position, NodeState& state);
+bool OppositeBishops(const Position& position);
+// The root record as the game loop builds it: all zero, then material, balances and bishop
+// colours from a scan of the position; the king squares are written into the position.
+void ScanRootMaterial(Position& position, NodeState& state);
+
+// ---------------------------------------------------------------------------------------------
+// Principal lines: moves 1..45, entry 0 unused; entries past the end of a line are NoMove.
+constexpr int PvLength = 45;
+struct PrincipalLine {
+  Move Moves[PvLength + 1];
+};
+extern const PrincipalLine EmptyLine;
+
+// ---------------------------------------------------------------------------------------------
+// Transposition table: two tables of two-slot buckets, one for odd and one for even plies.
+
+// One entry, in the design's field order; the key is stored as two words, low word first.
+struct TableEntry {
+  std::uint32_t StoredMove;  // Move word; 0 means empty
+  std::uint32_t StoredKeyLow;
+  std::uint32_t StoredKeyHigh;
+  std::int16_t StoredScore;  // -31000..31000, or a marker
+  std::int16_t Generation;
+  std::int8_t Draft;
+  std::uint8_t Signature;
+};
+struct TableBucket {
+  TableEntry Slot[2];  // slot 0 prefers depth, slot 1 holds the latest store
+};
+
+constexpr int OddPlyMarker = -32001;  // odd-ply entry that may give its move but proves nothing
+constexpr int EvenPlyMarker = 32001;  // the same for the even-ply table
+constexpr int TableScoreLimit = 31000;
+constexpr int NoMargin = -32000;
+
+extern TableBucket* OddPlyTable;
+extern TableBucket* EvenPlyTable;
+extern std::uint32_t BucketMask;
+extern std::int16_t TableGeneration;  // the game loop's search count: one name for both
+// The factor the tables were allocated with, and whether it is smaller than the one asked for
+// because memory ran short (start-up logs TableAllocationText then).
+extern int TableSizeFactor;
+extern bool TableSizeReduced;
+
+// Allocates both tables once at start-up with factor x 65536 buckets each (factor a power of two
+// up to 64; other values are rounded down into that range), halving the size until the memory
+// can be had. Returns false when a smaller size than asked had to be taken.
+bool InitTransTable(int factor);
+ShortText TableAllocationText();
+
+std::uint64_t FullKey(const Position& position);
+void UpdateKey(int ply, NodeState& state, const Position& position, PieceCode captured, Move move);
+// The key UpdateKey would give, from the parent's key.
+std::uint64_t KeyAfterMove(int ply, std::uint64_t parentKey, const Position& position,
+                           PieceCode captured, Move move);
+// Starts loading the bucket of a key that is about to be probed.
+void PrefetchBucket(std::uint64_t key, int ply);
+int PositionSignature(const Position& position);
+Move ProbeTable(const Position& position, const NodeState& state, int ply, int bound, int& margin,
+                int remainingDepth);
+void StoreTable(const Position& position, const NodeState& state, int ply,
+                const PrincipalLine& line, int remainingDepth, int score);
+bool ProbeRootMate(const Position& position, const NodeState& state, Move& move);
+void ClearTransTable();
+// TableGeneration + 1 before a new search; past 32000 the table is cleared (generation 2).
+void AdvanceTableGeneration();
+ShortText TableStatistics();
+
+// ---------------------------------------------------------------------------------------------
+// Per-ply tables of the search (plies 0..75). Plies never pass MaxPly: a node at MaxPly makes
+// no moves.
+constexpr int MaxPly = 73;
+constexpr int PlyTableSize = 76;
+extern Move SearchLine[PlyTableSize];         // the move made at each ply (index parentPly)
+extern PieceCode MovedPieceAt[PlyTableSize];  // the piece that move moved (index ply - 1)
+extern int InCheckAt[PlyTableSize];
+extern std::uint64_t HashAt[PlyTableSize];
+extern const Position* PositionAt[PlyTableSize];  // the node's own copy, live while it runs
+extern int ReductionMark[PlyTableSize];
+// Zeroes every per-ply table; the root search calls it before each first pass.
+void ClearPlyTables();
+
+// ---------------------------------------------------------------------------------------------
+// Search-wide values. The root search sets them per search and per iteration; the node reads
+// them.
+extern int IterationDepth;
+extern int QuiesceLimit;
+extern bool ExtensionsOn;
+extern int TableDepthLimit;
+extern int ExtensionLimit;
+extern int LateLimit;
+extern int NullReduceLimit;
+extern int EvalSkipLimit;
+extern int RootAlpha;
+extern int RootBeta;
+extern int AspirationFails;
+extern bool ScoreDropped;
+extern int RootMaterial;
+extern int RootCastleWhite;
+extern int RootCastleBlack;
+extern bool StopSearch;
+extern std::uint64_t NodeCount;
+extern std::uint64_t PollCount;
+// Whether the node polls input and clock every PollInterval nodes; off only for searches run by
+// tools and tests without a game (SearchFixedDepth), which must not read standard input.
+extern bool PollingOn;
+extern PrincipalLine RootPV;
+extern PrincipalLine PreviousPV;
+constexpr int PollInterval = 32768;
+
+// ---------------------------------------------------------------------------------------------
+// Move lists of the search.
+
+// Captures in ascending order of value (pairs 1..Top; pair 0 holds the list-start marker).
+// A capture list never holds more pairs than the raw list has entries.
+struct CaptureEntry {
+  Move CaptureMove;
+  int Value;
+};
+struct CaptureList {
+  CaptureEntry Pairs[RawListSize];
+  int Cursor = 0;
+  int SavedCursor = 0;
+};
+
+// Moves a node has already tried (its first moves and killers); the pickers skip them.
+constexpr int MaxTriedMoves = 127;
+struct TriedMoves {
+  Move Moves[MaxTriedMoves];
+  int Count = 0;
+  bool Contains(Move move) const {
+    for (int i = 0; i < Count; ++i) {
+      if (Moves[i] == move) return true;
+    }
+    return false;
+  }
+  void Append(Move move) {
+    if (Count < MaxTriedMoves) Moves[Count++] = move;
+  }
+};
+
+// Raw lists (quiet entries only for full-width nodes; en-passant candidates always).
+void GenerateWhiteMoves(const Position& position, bool fullWidth, RawMoveList& list);
+void GenerateBlackMoves(const Position& position, bool fullWidth, RawMoveList& list);
+// Moves every capture of the raw list into the ordered capture list; the raw list keeps only
+// quiet entries.
+void ExtractCaptures(const Position& position, bool whiteToMove, RawMoveList& raw,
+                     CaptureList& captures, const TriedMoves& tried);
+// The next capture, or ListStartMove at the end. recaptureSquare: where the node's move arrived.
+Move NextListedCapture(CaptureList& captures, bool recapturesOnly, int recaptureSquare);
+Move NextGoodCapture(const Position& position, bool whiteToMove, CaptureList& captures,
+                     int recaptureSquare);
+Move NextQuietMove(RawMoveList& raw, const TriedMoves& tried);
+bool SafeCapture(const Position& position, Move move, bool whiteToMove);
+// A quiet move considered in check: whether it may answer the check. moveIntoNode is the move
+// that gave check.
+bool EvasionPlausible(const Position& position, Move move, bool whiteToMove, Move moveIntoNode);
+
+// Killers: four slots per ply 1..45, slot 3 the best; each with the piece that made the move.
+constexpr int KillerPlies = 45;
+struct KillerSlot {
+  Move KillerMove;
+  PieceCode Piece;
+};
+extern KillerSlot Killers[KillerPlies + 1][4];
+extern std::uint8_t ShallowKillers[99][99];
+void ClearKillers();
+void ClearShallowKillers();
+void RecordKiller(const Position& position, Move move, int ply);
+// The killer in the slot when it fits the position and is not yet tried (then it is appended to
+// tried); otherwise NoMove.
+Move TryKiller(const Position& position, int slot, int killerPly, TriedMoves& tried);
+
+// ---------------------------------------------------------------------------------------------
+// The recursive search.
+
+void SearchNode(const Position& position, int parentPly, int depthUsed, int moveNumber, int bound,
+                int ownBound, const NodeState& state, Move move, PrincipalLine& line, int& score,
+                bool& legal);
+
+// Tests of the node. position is the one after move; moverWhite the colour that made it.
+bool MoveIsLegal(const Position& position, Move move, bool moverWhite, bool moverWasInCheck);
+bool GivesCheck(const Position& position, Move move, bool moverWhite);
+bool RepeatedInSearch(const Position& position, int ply, std::uint64_t key, int reversiblePlies);
+
+// Tests of the depth rules. whiteToMove is the side to move at the node; move the move that led
+// to it (already made on position). Tests that lift a piece put it back before they return.
+bool KingNetAttacked(const Position& position, bool whiteToMove, int count);
+bool KingNetSafe(const Position& position, bool whiteToMove, int count);
+bool OwnKingSafe(Position& position, bool whiteToMove, int count);
+bool PassedPawnMove(const Position& position, Move move);
+bool AdvancedPawnPush(const Position& position, Move move);
+bool ThreatEvasion(Position& position, Move move, bool whiteToMove);
+bool BearsOnKingZone(const Position& position, Move move, bool whiteToMove);
+bool TempoLoss(const Position& position, Move move, int ply);
+bool NothingHangs(const Position& position, const NodeState& state, bool whiteToMove, int bound);
+
+// Steps of the node that belong to the root search (root_*.cpp).
+// At ply 1: the root set-up; sets captured (the piece the game's last move took), inCheck and
+// legal (cleared for an illegal root), the per-iteration limits and, in the first pass, the root
+// evaluation and the game's history.
+void RootSetUp(Position& position, NodeState& state, Move lastMove, PieceCode& captured,
+               int& inCheck, bool& legal);
+// At ply 1 after the general result update of a root move; firstOrImproved tells whether the
+// move was the first or improved the best.
+void RootBookkeeping(Move move, const PrincipalLine& childLine, const NodeState& rootState,
+                     bool firstOrImproved, PrincipalLine& line, int& score, bool& cutoff);
+// At ply 2 after the evaluation; true when the node returns at once with score set.
+bool RootMoveRules(const Position& position, NodeState& state, Move rootMove, int inCheck,
+                   int& score);
+
+// Leaf count of legal moves through the search's generators, pickers, make-move and legality
+// test (whiteToMove: the white-coded side moves first).
+std::uint64_t SearchPerft(const Position& position, bool whiteToMove, int depth);
+
+// A search at a fixed iteration depth without the game loop: the first pass at depth 3, then one
+// full-window iteration per depth up to depth, each following the previous line. For tests,
+// tools and benchmarks. Input and clock are not polled unless withPolling is set.
+struct FixedDepthResult {
+  int Score = 0;
+  PrincipalLine Line{};
+  std::uint64_t Nodes = 0;
+  bool Legal = true;
+};
+FixedDepthResult SearchFixedDepth(const Position& position, int depth, Move lastMove = NoMove,
+                                  bool withPolling = false);
+
+// ---------------------------------------------------------------------------------------------
+// Root search: the values set before the first pass, the iterative deepening with its
+// aspiration windows, and the values of the root steps above. Every score is the root side's
+// (white-coded) view.
+extern int RootBest;            // best root score of the running iteration; -32000 at its start
+extern int PrevRootBest;        // RootBest of the previous iteration
+extern int IterationScores[];   // final RootBest per depth 0..51; [0..3] start at 32000
+extern bool FailedLow;          // the last window failure was below the window
+extern int RootMovesSearched;   // root moves searched so far in the iteration
+extern bool Middlegame;         // both sides' piece material above 960 at the root
+extern int BookHintsSeen;       // book hints met among the root moves in the first pass
+extern PieceCode RootCaptured;  // the piece the game's last move took (set by the game loop)
+// The score and line of the last iteration whose window failed: a mate found there is kept
+// when the repeat of the depth finds less with its first move.
+extern int SavedResultScore;
+extern PrincipalLine SavedResultLine;
+
+// The root's first moves from the second iteration on, in moves[1..count] (searched from the
+// last down): the previous best move last, before it the best-scored moves of the first pass.
+int RootFirstMoves(Move (&moves)[RootOrderLength + 1]);
+
+// A move of the previous line fits a node only when the side to move has a piece on its
+// from-square; anything else belongs to another position.
+bool FirstMoveFits(const Position& position, Move move, bool whiteToMove);
+
+// The engine's search of one turn: the first pass (which also checks and records the opponent's
+// last move in the game), the book or forced reply, then the deepening while the clock allows.
+// The result is in RootPV and RootBest.
+enum class EngineSearchResult {
+  Done,
+  IllegalLastMove,  // the opponent's move left his king attacked or castled through check
+  StoppedByCommand  // a stop command waits for the main loop; the turn must leave no trace
+};
+EngineSearchResult FindEngineMove(const Position& position, Move lastMove,
+                                  const NodeState& rootState);
 
 }  // namespace korvel

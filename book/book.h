@@ -1,0 +1,101 @@
+// Opening book: the two binary book files and their lines in memory, the lookup of a book move
+// for the game position, and the offline PGN tools that prepare text books from game collections.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "position/position.h"
+
+namespace korvel {
+
+// ---------------------------------------------------------------------------------------------
+// Book lines. Index 0 holds the book used while the engine has the real white pieces
+// ("KorvelWhite.bk"), index 1 the one used while it has black ("KorvelBlack.bk"). Lines are
+// numbered 1..8000; slot 0 is never filled. A line is "@" (section marker), "#" (end mark) or a
+// game line: From and To byte pairs from the start position, in the stored orientation of its
+// side.
+constexpr int BookSideCount = 2;
+constexpr int BookLineCount = 8000;
+constexpr int BookLineBytes = 60;
+constexpr std::uint8_t BookMarkerByte = '@';
+constexpr std::uint8_t BookEndMarkByte = '#';
+
+struct BookLine {
+  std::uint8_t Length = 0;  // 0..60; 0 is an empty slot
+  std::uint8_t Bytes[BookLineBytes] = {};
+};
+
+extern BookLine BookLines[BookSideCount][BookLineCount + 1];
+extern bool BookOn;  // the search may consult the opening book
+
+extern const char* const BookFileNames[BookSideCount];  // "KorvelWhite.bk", "KorvelBlack.bk"
+
+// Fills BookLines[side] from the side's file in the given folder (the settings folder, with its
+// trailing separator, or empty for the current directory). A missing or damaged file leaves the
+// lines read so far; nothing else happens.
+void LoadBookFile(int side, const std::string& directory);
+void LoadBooks(const std::string& directory);
+
+// ---------------------------------------------------------------------------------------------
+// Lookup.
+constexpr int BookHintCount = 21;
+constexpr int BookCandidateMax = 20;
+
+struct BookCandidate {
+  Move CandidateMove;
+  int Count = 0;
+};
+// Candidates numbered 1..Count (entry 0 unused).
+struct BookCandidateList {
+  BookCandidate Entries[BookCandidateMax + 1];
+  int Count = 0;
+};
+
+// The book move for GamePosition, or NoMove. gameRecordCount is the number of move pairs played;
+// the side's book is chosen by EngineHasWhite. bookHints[0] receives the choice and [1..] the
+// other candidates; pureBook tells whether the move needs no confirming search. GamePosition is
+// borrowed and restored.
+Move BookLookup(int gameRecordCount, Move (&bookHints)[BookHintCount], bool& pureBook);
+
+// Plays the first byteCount bytes of the line on GamePosition; false (GamePosition untouched)
+// when a move starts on an empty square or a byte is no playing square.
+bool ReplayBookLine(const BookLine& line, int byteCount);
+
+// Descending order of count; a selection sort in which the first one met wins a tie.
+void SortBookCandidates(BookCandidateList& candidates);
+
+// ---------------------------------------------------------------------------------------------
+// PGN tools.
+
+// Surnames, in capitals, each between "#" signs.
+extern const char* const PlayerList;
+
+// Copies every game of the input that contains the selection text (compared in capitals without
+// blanks) to the output, the last game of the input included. Returns the number of games
+// written, or -1 when a file could not be opened, created or written (a missing input leaves the
+// output untouched).
+int ExtractGames(const std::string& inputPath, const std::string& outputPath,
+                 const ShortText& selection);
+
+// Builds a sorted text book from the games of the input in which a listed player had the chosen
+// colour and did not lose, cut after moveLimit moves (a negative limit counts as 1, one above 14
+// as 14). Returns the number of book lines written, or -1 when a file could not be opened,
+// created or written.
+int BuildBook(const std::string& inputPath, const std::string& outputPath, int moveLimit,
+              bool whiteSide);
+
+bool IsListedPlayer(const ShortText& normalisedTagLine);
+ShortText StripTagChars(const ShortText& text);
+
+// The folder of the PGN tools' fixed files: "c:\pgnextract\" on Windows, otherwise the folder
+// "pgnextract" inside the settings folder.
+std::string PgnToolsDirectory(const std::string& settingsDir);
+
+// The console commands. /Z with its selection text: xx.txt to yy.txt in the PGN tools' folder.
+// /MW and /MZ: xx2600u.txt to Wxxboek.txt or Zxxboek.txt, 14 moves. Names are looked up
+// ignoring case on systems whose file names are case-sensitive.
+int RunExtractGamesCommand(const std::string& settingsDir, const ShortText& selection);
+int RunBuildBookCommand(const std::string& settingsDir, bool whiteSide);
+
+}  // namespace korvel

@@ -1,0 +1,40 @@
+// The binary book files: 61-byte records (a length byte and up to 60 line bytes) read at start-up
+// into BookLines.
+#include "book/book.h"
+#include "platform/platform.h"
+
+namespace korvel {
+
+BookLine BookLines[BookSideCount][BookLineCount + 1];
+bool BookOn = true;
+
+const char* const BookFileNames[BookSideCount] = {"KorvelWhite.bk", "KorvelBlack.bk"};
+
+void LoadBookFile(int side, const std::string& directory) {
+  if (side < 0 || side >= BookSideCount) return;
+  BookLine* lines = BookLines[side];
+  for (int slot = 0; slot <= BookLineCount; ++slot) lines[slot].Length = 0;
+
+  RecordFileReader file;
+  if (!file.Open(directory + BookFileNames[side])) return;
+  std::uint8_t record[BookRecordSize];
+  int stored = 0;
+  // A short last record ends the load like the end of the file; the lines before it stay.
+  while (stored < BookLineCount && file.ReadRecord(record)) {
+    int length = record[0];
+    if (length == 0) continue;
+    if (length > BookLineBytes) length = BookLineBytes;
+    ++stored;
+    BookLine& line = lines[stored];
+    line.Length = std::uint8_t(length);
+    for (int i = 0; i < length; ++i) line.Bytes[i] = record[1 + i];
+  }
+  file.Close();
+}
+
+void LoadBooks(const std::string& directory) {
+  LoadBookFile(0, directory);
+  LoadBookFile(1, directory);
+}
+
+}  // namespace korvel

@@ -1,0 +1,182 @@
+// Finding a book move: every line whose first moves, replayed from the start position, lead to
+// the game position offers its next move; the moves found are counted, filtered by their counts
+// and one of them is chosen at random.
+#include "book/book.h"
+#include "platform/platform.h"
+
+namespace korvel {
+
+namespace {
+
+bool IsSingleByteLine(const BookLine& line, std::uint8_t mark) {
+  return line.Length == 1 && line.Bytes[0] == mark;
+}
+
+// A move between two playing squares, completed from the piece that stands on From: capture,
+// castling, en passant, promotion to queen. fromEmpty tells that From holds no piece.
+Move CompleteBookMove(const Position& position, int from, int to, bool& fromEmpty) {
+  Move move{std::uint8_t(from), std::uint8_t(to), KindQuiet, 0};
+  if (position.Board[to] != Empty) move.Kind = KindCapture;
+  const PieceCode piece = position.Board[from];
+  fromEmpty = piece == Empty;
+  if ((piece == WhiteKing || piece == BlackKing) && (from - to == 2 || from - to == -2)) {
+    move.Kind = KindCastle;
+  } else if (piece == WhitePawn) {
+    if (move.Kind == KindQuiet && FileOf[from] != FileOf[to]) {
+      move.Kind = KindEnPassant;
+    } else if (RankOf[to] == 8) {
+      move.Promo = WhiteQueen;
+    }
+  } else if (piece == BlackPawn) {
+    if (move.Kind == KindQuiet && FileOf[from] != FileOf[to]) {
+      move.Kind = KindEnPassant;
+    } else if (RankOf[to] == 1) {
+      move.Promo = BlackQueen;
+    }
+  }
+  return move;
+}
+
+// Drops candidates from the end while more than one remains and the last was met only once.
+void DropSingleCandidates(BookCandidateList& candidates) {
+  while (candidates.Count > 1 && candidates.Entries[candidates.Count].Count <= 1) {
+    --candidates.Count;
+  }
+}
+
+void CountCandidate(BookCandidateList& candidates, Move move) {
+  for (int i = 1; i <= candidates.Count; ++i) {
+    if (candidates.Entries[i].CandidateMove == move) {
+      ++candidates.Entries[i].Count;
+      return;
+    }
+  }
+  if (candidates.Count >= BookCandidateMax) return;
+  ++candidates.Count;
+  candidates.Entries[candidates.Count] = BookCandidate{move, 1};
+}
+
+}  // namespace
+
+// A byte that is no playing square fails the line: a damaged file must never make the replay
+// read or write outside the board, and a border byte would break the board's frame.
+bool ReplayBookLine(const BookLine& line, int byteCount) {
+  if (byteCount > line.Length) return false;
+  Position work = GamePosition;
+  for (int k = 0; k + 1 < byteCount; k += 2) {
+    const int from = line.Bytes[k];
+    const int to = line.Bytes[k + 1];
+    if (!IsPlayingSquare(from) || !IsPlayingSquare(to)) return false;
+    bool fromEmpty = false;
+    const Move move = CompleteBookMove(work, from, to, fromEmpty);
+    if (fromEmpty) return false;
+    MakeMove(move, work);
+  }
+  GamePosition = work;
+  return true;
+}
+
+void SortBookCandidates(BookCandidateList& candidates) {
+  for (int i = 1; i < candidates.Count; ++i) {
+    int best = i;
+    for (int j = i + 1; j <= candidates.Count; ++j) {
+      if (candidates.Entries[j].Count > candidates.Entries[best].Count) best = j;
+    }
+    if (best != i) {
+      const BookCandidate swap = candidates.Entries[i];
+      candidates.Entries[i] = candidates.Entries[best];
+      candidates.Entries[best] = swap;
+    }
+  }
+}
+
+Move BookLookup(int gameRecordCount, Move (&bookHints)[BookHintCount], bool& pureBook) {
+  // The search clears these before asking; clearing them here as well keeps the result complete
+  // whoever calls.
+  for (Move& hint : bookHints) hint = NoMove;
+  pureBook = false;
+
+  // 1. Bytes of a line up to and including the engine's move now: the engine moves after an
+  // even number of plies with white, an odd number with black.
+  if (gameRecordCount < 0 || gameRecordCount > BookLineBytes) return NoMove;
+  const int needed = 4 * gameRecordCount + (EngineHasWhite ? 2 : 4);
+  if (needed > BookLineBytes) return NoMove;
+
+  // 2.
+  const BookLine* lines = BookLines[EngineHasWhite ? 0 : 1];
+  const Position saved = GamePosition;
+  BookCandidateList candidates;
+  bool markerSeen = false;
+
+  // 3. Scan the lines.
+  for (int number = 1; number <= BookLineCount && candidates.Count < BookCandidateMax; ++number) {
+    const BookLine& line = lines[number];
+    if (IsSingleByteLine(line, BookMarkerByte)) {
+      markerSeen = true;
+      continue;
+    }
+    if (IsSingleByteLine(line, BookEndMarkByte) && candidates.Count > 0) {
+      pureBook = true;
+      if (markerSeen) break;
+      continue;
+    }
+    if (line.Length < needed) continue;
+    GamePosition = StartPosition;
+    if (needed >= 4 && !ReplayBookLine(line, needed - 2)) continue;
+    if (!SamePosition(GamePosition, saved)) continue;
+    const int from = line.Bytes[needed - 2];
+    const int to = line.Bytes[needed - 1];
+    if (!IsPlayingSquare(from) || !IsPlayingSquare(to)) continue;
+    bool fromEmpty = false;
+    CountCandidate(candidates, CompleteBookMove(GamePosition, from, to, fromEmpty));
+  }
+
+  // 4.
+  GamePosition = saved;
+  if (candidates.Count == 0) return NoMove;
+
+  // 5. After the marker the counts decide: moves met once give way to moves met more often, and
+  // a move met only once is not played on its own.
+  if (markerSeen) {
+    SortBookCandidates(candidates);
+    const int topCount = candidates.Entries[1].Count;
+    if (pureBook) {
+      if (topCount <= 1) {
+        pureBook = false;
+      } else {
+        DropSingleCandidates(candidates);
+      }
+    }
+    if (!pureBook) {
+      if (topCount > 1) {
+        DropSingleCandidates(candidates);
+      } else if (candidates.Count == 1) {
+        candidates.Count = 0;
+      }
+    }
+  } else {
+    pureBook = true;
+  }
+
+  // 6. The choice.
+  if (candidates.Count == 0) {
+    pureBook = false;
+    return NoMove;
+  }
+  int chosen = 1;
+  if (candidates.Count > 1) {
+    SeedRandomFromClock();
+    chosen = RandomBelow(candidates.Count) + 1;
+  }
+
+  // 7. The hints: the choice first, then the others in candidate order.
+  const Move choice = candidates.Entries[chosen].CandidateMove;
+  bookHints[0] = choice;
+  int next = 1;
+  for (int i = 1; i <= candidates.Count; ++i) {
+    if (i != chosen) bookHints[next++] = candidates.Entries[i].CandidateMove;
+  }
+  return choice;
+}
+
+}  // namespace korvel

@@ -1,0 +1,229 @@
+// The offline PGN tools: selecting games from a collection, and building a sorted text book from
+// the opening moves of games won or drawn by listed players. Both close their files on every
+// path, also after a failure.
+#include <string>
+#include <vector>
+
+#include "book/book.h"
+#include "platform/platform.h"
+
+namespace korvel {
+
+const char* const PlayerList =
+    "#CARLSEN#KASPAROV#KRAMNIK#ANAND#CARUANA#KARPOV#TOPALOV#ARONIAN#FISCHER#";
+
+namespace {
+
+constexpr std::size_t PgnLineMax = 255;
+constexpr std::size_t GameBufferLines = 100;
+constexpr std::size_t BookBuilderLines = 6000;
+constexpr std::size_t BookBuilderLineMax = 250;
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// Characters first..first+count-1, counted from 1, as far as the text reaches.
+std::string Characters(const std::string& text, std::size_t first, std::size_t count) {
+  if (first < 1 || first > text.size()) return std::string();
+  return text.substr(first - 1, count);
+}
+
+bool ReadPgnLine(TextFileReader& input, std::string& line) {
+  if (!input.ReadLine(line)) return false;
+  if (line.size() > PgnLineMax) line.resize(PgnLineMax);
+  return true;
+}
+
+// Writes the buffered game when any of its lines holds the selection text; empties the buffer.
+bool FlushGame(std::vector<std::string>& buffer, const ShortText& selection, TextFileWriter& output,
+               int& gamesWritten) {
+  bool selected = false;
+  for (const std::string& line : buffer) {
+    if (Contains(NormaliseText(line), selection)) {
+      selected = true;
+      break;
+    }
+  }
+  bool written = true;
+  if (selected) {
+    for (const std::string& line : buffer) written = output.WriteLine(line) && written;
+    ++gamesWritten;
+  }
+  buffer.clear();
+  return written;
+}
+
+void BufferGameLine(std::vector<std::string>& buffer, const std::string& line) {
+  if (buffer.size() < GameBufferLines) buffer.push_back(line);
+}
+
+// Keeps the lines sorted by byte order; equal lines stay in arrival order.
+void InsertBookLine(std::vector<std::string>& lines, const std::string& line) {
+  if (lines.size() >= BookBuilderLines) return;
+  lines.push_back(line);
+  for (std::size_t i = lines.size() - 1; i > 0 && lines[i - 1] > lines[i]; --i) {
+    lines[i - 1].swap(lines[i]);
+  }
+}
+
+// The opening moves of a move-text line, cut before move moveLimit + 1, as a string of file
+// letters and rank digits; empty when the game is too short or the moves are not in coordinate
+// form.
+std::string MoveTextCandidate(const std::string& raw, int moveLimit) {
+  const std::size_t cut = raw.find(std::to_string(moveLimit + 1));
+  if (cut == std::string::npos) return std::string();
+  std::string moves = raw.substr(0, cut);
+  if (moves.find_first_of("NRB{") != std::string::npos) return std::string();
+  std::string withoutQueens;
+  for (char c : moves) {
+    if (c != 'Q') withoutQueens.push_back(c);
+  }
+  moves = withoutQueens;
+  for (int k = 1; k <= moveLimit; ++k) {
+    const std::string number = std::to_string(k) + ".";
+    const std::size_t at = moves.find(number);
+    if (at != std::string::npos) moves.erase(at, number.size());
+  }
+  std::string candidate;
+  for (char c : moves) {
+    if ((c >= 'a' && c <= 'h') || (c >= '1' && c <= '8')) candidate.push_back(c);
+  }
+  return candidate;
+}
+
+}  // namespace
+
+ShortText StripTagChars(const ShortText& text) {
+  ShortText stripped;
+  for (char c : text) {
+    if (c != '"' && c != '[' && c != ']') stripped.push_back(c);
+  }
+  return stripped;
+}
+
+bool IsListedPlayer(const ShortText& normalisedTagLine) {
+  const std::size_t open = normalisedTagLine.find('"');
+  if (open == std::string::npos) return false;
+  const std::size_t close = normalisedTagLine.find_first_of("\",", open + 1);
+  if (close == std::string::npos || close == open + 1) return false;
+  const std::string name = normalisedTagLine.substr(open + 1, close - open - 1);
+  return Contains(PlayerList, "#" + name + "#");
+}
+
+int ExtractGames(const std::string& inputPath, const std::string& outputPath,
+                 const ShortText& selection) {
+  const ShortText wanted = NormaliseText(selection);
+  TextFileReader input;
+  if (!input.Open(inputPath)) return -1;
+  TextFileWriter output;
+  if (!output.Create(outputPath)) return -1;  // the reader closes itself on return
+
+  std::vector<std::string> buffer;
+  int gamesWritten = 0;
+  bool written = true;
+  std::string line;
+  while (written && ReadPgnLine(input, line)) {
+    if (Contains(NormaliseText(line), "[EVENT") && !buffer.empty()) {
+      written = FlushGame(buffer, wanted, output, gamesWritten);
+    }
+    BufferGameLine(buffer, line);
+  }
+  // The last game has no following "[Event" line to flush it.
+  if (written && !buffer.empty()) written = FlushGame(buffer, wanted, output, gamesWritten);
+  input.Close();
+  output.Close();
+  return written ? gamesWritten : -1;
+}
+
+int BuildBook(const std::string& inputPath, const std::string& outputPath, int moveLimit,
+              bool whiteSide) {
+  // 1.
+  if (moveLimit < 0) moveLimit = 1;
+  if (moveLimit > 14) moveLimit = 14;
+  std::vector<std::string> bookLines;
+  bookLines.reserve(BookBuilderLines);
+  bool playerMatched = false;
+  std::string site, result, player;
+
+  // 2.
+  TextFileReader input;
+  if (!input.Open(inputPath)) return -1;
+  TextFileWriter output;
+  if (!output.Create(outputPath)) return -1;
+
+  // 3. The tags of each game, then its first move line.
+  const char* const playerTag = whiteSide ? "[WHITE\"" : "[BLACK\"";
+  std::string raw;
+  while (ReadPgnLine(input, raw)) {
+    const std::string line = NormaliseText(raw);
+    if (line.empty()) continue;
+    std::string candidate;
+    if (line[0] == '[') {
+      if (StartsWith(line, "[SITE")) {
+        playerMatched = false;
+        site = StripTagChars(Characters(line, 7, 50));
+        result.clear();
+        player.clear();
+      } else if (StartsWith(line, "[RESULT")) {
+        result = StripTagChars(Characters(line, 8, 10));
+      } else if (StartsWith(line, playerTag) && IsListedPlayer(line)) {
+        playerMatched = true;
+        player = StripTagChars(Characters(line, 7, 40));
+      }
+    } else if (line[0] == '1' && playerMatched && line.size() >= 2 && line[1] == '.') {
+      candidate = MoveTextCandidate(raw, moveLimit);
+    }
+    if (candidate.empty()) continue;
+
+    // 4. No fast or exhibition games, and no losses of the listed player.
+    if (Contains(site, "BLITZ") || Contains(site, "BLIND") || Contains(site, "SIMUL")) continue;
+    const bool kept =
+        Contains(result, "1/2") || (whiteSide ? Contains(result, "1-0") : Contains(result, "0-1"));
+    if (!kept) continue;
+
+    // 5.
+    std::string bookLine = candidate + "\\" + player + " " + result + " " + site;
+    if (bookLine.size() > BookBuilderLineMax) bookLine.resize(BookBuilderLineMax);
+    InsertBookLine(bookLines, bookLine);
+  }
+
+  // 6.
+  bool written =
+      output.WriteLine(std::string(whiteSide ? "\\ Wit" : "\\ Zwart") + "  Spelers: " + PlayerList);
+  written = written && output.WriteLine("\\ " + std::to_string(bookLines.size()) + "  varianten");
+  for (std::size_t i = 0; written && i < bookLines.size(); ++i) {
+    written = output.WriteLine(bookLines[i]);
+  }
+
+  // 7.
+  input.Close();
+  output.Close();
+  return written ? int(bookLines.size()) : -1;
+}
+
+std::string PgnToolsDirectory(const std::string& settingsDir) {
+#ifdef _WIN32
+  (void)settingsDir;
+  return "c:\\pgnextract\\";
+#else
+  return settingsDir + "pgnextract/";
+#endif
+}
+
+int RunExtractGamesCommand(const std::string& settingsDir, const ShortText& selection) {
+  const std::string folder = PgnToolsDirectory(settingsDir);
+  return ExtractGames(FindFileIgnoringCase(folder + "xx.txt"),
+                      FindFileIgnoringCase(folder + "yy.txt"), selection);
+}
+
+int RunBuildBookCommand(const std::string& settingsDir, bool whiteSide) {
+  const std::string folder = PgnToolsDirectory(settingsDir);
+  const std::string output = std::string(whiteSide ? "W" : "Z") + "xxboek.txt";
+  return BuildBook(FindFileIgnoringCase(folder + "xx2600u.txt"),
+                   FindFileIgnoringCase(folder + output), 14, whiteSide);
+}
+
+}  // namespace korvel

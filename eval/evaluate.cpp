@@ -1,0 +1,576 @@
+// The static evaluation: one scan over the board with the piece terms, then the terms that need
+// the whole board, the pawn-structure pass and the passed-pawn pass. The two sides are judged by
+// different rules on purpose: the engine's own side gets more and finer terms.
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+
+#include "eval/eval.h"
+
+namespace korvel {
+
+namespace {
+
+constexpr int C3 = 43;
+constexpr int E4 = 55;
+
+// The working values of one evaluation.
+struct ScanState {
+  Position& position;
+  NodeState& state;
+  Move lastMove;
+  bool pawnsChanged;
+  bool withKingDanger;
+  int whiteMargin;
+  int blackMargin;
+  int bishopsWhite = 0;
+  int bishopsBlack = 0;
+  int blackHeavyOnRank2 = 0;
+  bool whiteQueenSeen = false;
+  bool blackQueenSeen = false;
+  int raceWhite = 1;
+  int raceBlack = 1;
+  int whiteSlot = 0;
+  int blackSlot = 8;
+
+  PieceCode At(int square) const { return position.Board[square]; }
+  bool Occupied(int square) const { return position.Board[square] != Empty; }
+};
+
+// The first occupied square from s along step.
+PieceCode FirstOnRay(const Position& position, int s, int step) {
+  int t = s + step;
+  while (position.Board[t] == Empty) t += step;
+  return position.Board[t];
+}
+
+bool BlackRookOnLines(const Position& position, int s) {
+  for (const int step : {1, -1, 10, -10}) {
+    if (FirstOnRay(position, s, step) == BlackRook) return true;
+  }
+  return false;
+}
+
+bool BlackBishopOnDiagonals(const Position& position, int s) {
+  for (const int step : {9, 11, -9, -11}) {
+    if (FirstOnRay(position, s, step) == BlackBishop) return true;
+  }
+  return false;
+}
+
+// Knight mobility, 4 per useful target, counted up to 12.
+int KnightMobility(const Position& position, int s, PieceCode ownKing, int enemyColour) {
+  int m = 0;
+  for (const int offset : KnightOffsets) {
+    if (m >= 12) break;
+    const PieceCode code = position.Board[s + offset];
+    if (code == Empty || (code & 3) == enemyColour || code == ownKing) m += 4;
+  }
+  return m;
+}
+
+// The square a bishop's diagonal reaches: pieces do not stop it, pawns do, and it sees one step
+// past an enemy pawn; it never ends on the border.
+int BishopReach(const Position& position, int s, int step, PieceCode enemyPawn) {
+  int t = s + step;
+  while (position.Board[t] <= 32) t += step;
+  if (position.Board[t] == enemyPawn) t += step;
+  if ((position.Board[t] & 3) == 3) t -= step;
+  return t;
+}
+
+// Rank freedom of a rook by its file; the two edge files also say whether the first neighbour
+// is the square right beside the rook (where the white king or a white pawn shuts it in).
+int RookRankFreedom(const ScanState& scan, int s, bool& shutIn) {
+  shutIn = false;
+  switch (FileOf[s]) {
+    case 1:
+      if (scan.Occupied(s + 1)) {
+        shutIn = true;
+        return RookCentreBonus[1];
+      }
+      if (scan.Occupied(s + 2)) return RookCentreBonus[2];
+      if (scan.Occupied(s + 3)) return RookCentreBonus[3];
+      return RookCentreBonus[4];
+    case 2:
+      if (scan.Occupied(s + 1)) return RookCentreBonus[2];
+      if (scan.Occupied(s + 2)) return RookCentreBonus[3];
+      return RookCentreBonus[4];
+    case 3:
+      return scan.Occupied(s + 1) ? RookCentreBonus[3] : RookCentreBonus[4];
+    case 4:
+      return RookCentreBonus[4];
+    case 5:
+      return RookCentreBonus[5];
+    case 6:
+      return scan.Occupied(s - 1) ? RookCentreBonus[6] : RookCentreBonus[5];
+    case 7:
+      if (scan.Occupied(s - 1)) return RookCentreBonus[7];
+      if (scan.Occupied(s - 2)) return RookCentreBonus[6];
+      return RookCentreBonus[5];
+    default:
+      if (scan.Occupied(s - 1)) {
+        shutIn = true;
+        return RookCentreBonus[8];
+      }
+      if (scan.Occupied(s - 2)) return RookCentreBonus[7];
+      if (scan.Occupied(s - 3)) return RookCentreBonus[6];
+      return RookCentreBonus[5];
+  }
+}
+
+void WhiteKnightTerms(ScanState& scan, int s) {
+  NodeState& state = scan.state;
+  const Position& position = scan.position;
+  state.PieceSquareScore += 2 * KnightTableWhite[s];
+  state.PositionalScore += KnightMobility(position, s, WhiteKing, BlackColour);
+  // Trapped: an advanced knight needs a safe way back.
+  if (s > 50) {
+    bool goodRetreat = false;
+    for (const int offset : {-8, -19, -21, -12}) {
+      const int t = s + offset;
+      const PieceCode code = scan.At(t);
+      if (code == Empty ? scan.At(t + 9) != BlackPawn && scan.At(t + 11) != BlackPawn
+                        : IsBlackPiece(code) && code != BlackPawn) {
+        goodRetreat = true;
+        break;
+      }
+    }
+    if (!goodRetreat) state.PositionalScore -= 50;
+  }
+  if (BlackBishopOnDiagonals(position, s) || BlackRookOnLines(position, s)) {
+    const bool defended = scan.At(s - 9) == WhitePawn || scan.At(s - 11) == WhitePawn;
+    state.PositionalScore -= defended ? 5 : 20;
+  }
+}
+
+void WhiteBishopTerms(ScanState& scan, int s) {
+  NodeState& state = scan.state;
+  const Position& position = scan.position;
+  state.PieceSquareScore += BishopTableWhite[s];
+  if (BlackRookOnLines(position, s)) {
+    const bool defended = scan.At(s - 9) == WhitePawn || scan.At(s - 11) == WhitePawn;
+    state.PositionalScore -= defended ? 5 : 20;
+  }
+  ++scan.bishopsWhite;
+  if (s < 30) {
+    // Undeveloped and shut in by its own men.
+    if (scan.Occupied(s + 9) && scan.Occupied(s + 11)) {
+      if (s == 26) {
+        state.PositionalScore -= scan.At(35) == WhiteKnight || scan.At(37) == WhiteKnight ? 7 : 15;
+      } else {
+        const bool knight = scan.At(s + 9) == WhiteKnight || scan.At(s + 11) == WhiteKnight;
+        state.PositionalScore -= knight ? 2 : 10;
+      }
+    }
+    if (s == 28 && scan.At(46) == BlackPawn) state.PositionalScore -= 30;
+    if (s == 21 && scan.At(43) == BlackPawn) state.PositionalScore -= 30;
+  } else if (s > 50) {
+    // Advanced on the edge, with the way back closed.
+    if (FileOf[s] == 1) {
+      if (scan.Occupied(s - 9)) {
+        state.PositionalScore -= 150;
+      } else if (scan.Occupied(s - 18)) {
+        state.PositionalScore -= 40;
+      }
+    } else if (FileOf[s] == 8) {
+      if (scan.Occupied(s - 11)) {
+        state.PositionalScore -= 150;
+      } else if (scan.Occupied(s - 22)) {
+        state.PositionalScore -= 40;
+      }
+    } else if (scan.Occupied(s - 11) && scan.Occupied(s - 9)) {
+      state.PositionalScore -= 40;
+    }
+  }
+  const int t1 = BishopReach(position, s, 11, BlackPawn);
+  const int t2 = BishopReach(position, s, 9, BlackPawn);
+  state.PositionalScore += std::max(BishopReachWhite[t1], BishopReachWhite[t2]);
+}
+
+void BlackBishopTerms(ScanState& scan, int s) {
+  NodeState& state = scan.state;
+  state.PieceSquareScore -= BishopTableBlack[s];
+  ++scan.bishopsBlack;
+  if (s == 31 && scan.At(42) == WhitePawn) state.PositionalScore += 20;
+  if (s == 38 && scan.At(47) == WhitePawn) state.PositionalScore += 20;
+  if (s > 90) {
+    if (scan.Occupied(s - 9) && scan.Occupied(s - 11)) {
+      const bool knight = scan.At(s - 9) == BlackKnight || scan.At(s - 11) == BlackKnight;
+      state.PositionalScore += knight ? 2 : 10;
+    }
+    if (s == 98 && scan.At(76) == WhitePawn &&
+        (scan.At(67) == WhitePawn || scan.At(65) == WhitePawn)) {
+      state.PositionalScore += 30;
+    } else if (s == 91 && scan.At(73) == WhitePawn &&
+               (scan.At(62) == WhitePawn || scan.At(64) == WhitePawn)) {
+      state.PositionalScore += 30;
+    }
+  }
+  const int t1 = BishopReach(scan.position, s, -11, WhitePawn);
+  const int t2 = BishopReach(scan.position, s, -9, WhitePawn);
+  state.PositionalScore -= std::max(BishopReachBlack[t1], BishopReachBlack[t2]);
+}
+
+void WhiteRookTerms(ScanState& scan, int s) {
+  NodeState& state = scan.state;
+  state.PieceSquareScore += RookTableWhite[s];
+  // File scan: doubled rooks count when the file is open ahead or blocked by a weak pawn.
+  int n = 0;
+  int t = s + 10;
+  while (scan.At(t) <= 32) {
+    if (scan.At(t) == WhiteRook) n += 5;
+    t += 10;
+  }
+  if (scan.At(t) == BlackPawn) {
+    if (scan.At(t + 11) != BlackPawn && scan.At(t + 9) != BlackPawn) {
+      state.PositionalScore += 8;
+      if (t >= 61) state.PositionalScore += n;
+    }
+  } else if (scan.At(t) != WhitePawn) {
+    state.PositionalScore += n;
+  }
+  state.PositionalScore += RookFileTableWhite[t];
+
+  if (s < 80) {
+    bool shutIn = false;
+    state.PositionalScore += RookRankFreedom(scan, s, shutIn);
+    const PieceCode beside = scan.At(FileOf[s] == 1 ? s + 1 : s - 1);
+    if (shutIn && (beside == WhiteKing || beside == WhitePawn)) state.PositionalScore -= 25;
+  }
+
+  // Backward look: a rook in front of its own men on ranks 2 and up.
+  if (s > 40) {
+    int back = s - 10;
+    while (back >= 30 && RookScanBlocker[scan.At(back)] == 0) back -= 10;
+    if (back > 30) state.PositionalScore -= 15;
+  }
+}
+
+void BlackRookTerms(ScanState& scan, int s) {
+  NodeState& state = scan.state;
+  state.PieceSquareScore -= RookTableBlack[s];
+  int n = 0;
+  int t = s - 10;
+  while (scan.At(t) <= 32) {
+    if (scan.At(t) == BlackRook) n += 5;
+    t -= 10;
+  }
+  // A defended white pawn falls under the last case on purpose.
+  if (scan.At(t) == WhitePawn && scan.At(t - 11) != WhitePawn && scan.At(t - 9) != WhitePawn) {
+    state.PositionalScore -= 8;
+    if (t <= 58) state.PositionalScore -= n;
+  } else if (scan.At(t) != BlackPawn) {
+    state.PositionalScore -= n;
+  }
+  state.PositionalScore -= RookFileTableBlack[t];
+
+  if (s > 40) {
+    bool shutIn = false;
+    state.PositionalScore -= RookRankFreedom(scan, s, shutIn);
+  } else if (s > 30) {
+    ++scan.blackHeavyOnRank2;
+  }
+}
+
+void WhiteQueenTerms(ScanState& scan, int s) {
+  NodeState& state = scan.state;
+  state.PieceSquareScore += 2 * QueenTableWhite[s] - 40;
+  scan.whiteQueenSeen = true;
+  // A black rook facing the queen on its file.
+  for (int t = s + 10;; t += 10) {
+    const PieceCode code = scan.At(t);
+    if (code == BlackRook) {
+      state.PositionalScore -= 10;
+      break;
+    }
+    if (code == WhiteRook || code >= 32) break;  // pawns and the border end the look
+  }
+  if (SquareDistance[s][ZoneCentre[scan.position.KingBlack]] <= 2) state.PositionalScore += 30;
+  // A queen on a wing whose diagonal home is blocked.
+  if (s > 40) {
+    int step = 0;
+    if (FileOf[s] >= 7) step = -11;
+    if (FileOf[s] <= 2) step = -9;
+    if (step != 0) {
+      int t = s + step;
+      while (scan.At(t) == Empty) t += step;
+      if (t > 30) state.PositionalScore -= 30;
+    }
+  }
+}
+
+void BlackQueenTerms(ScanState& scan, int s) {
+  NodeState& state = scan.state;
+  state.PieceSquareScore += 50 - 2 * QueenTableBlack[s];
+  scan.blackQueenSeen = true;
+  if (SquareDistance[s][ZoneCentre[scan.position.KingWhite]] <= 2) state.PositionalScore -= 30;
+  if (RankOf[s] == 2) ++scan.blackHeavyOnRank2;
+}
+
+void WhitePawnTerms(ScanState& scan, int s) {
+  NodeState& state = scan.state;
+  if (scan.pawnsChanged) {
+    assert(scan.whiteSlot < 8);
+    if (scan.whiteSlot < 8) state.PawnSquares[scan.whiteSlot++] = static_cast<std::int8_t>(s);
+  }
+  if (scan.blackMargin <= 0) {
+    scan.raceWhite = std::max<int>(scan.raceWhite, SquareDistance[s][scan.position.KingBlack]);
+  }
+  state.PositionalScore -=
+      4 * (DarkSquare[s] == 1 ? state.DarkBishopsWhite : state.LightBishopsWhite);
+  if (s < 40) {
+    const PieceCode ahead = scan.At(s + 10);
+    if (IsBlackPiece(ahead)) {
+      if (ahead == BlackKnight) {
+        if (EdgeFile[s] == 0) state.PositionalScore -= 15;
+      } else if (ahead == BlackRook) {
+        if (EdgeFile[s] == 0) state.PositionalScore -= 10;
+      } else {
+        state.PositionalScore -= 15;
+      }
+    }
+    if ((s == 34 || s == 35) && ahead != Empty) state.PositionalScore -= 10;
+  }
+  // Threats; the piece that just moved, or the pawn that just moved, does not count.
+  const int to = scan.lastMove.To;
+  if (s != to) {
+    for (const int t : {s + 9, s + 11}) {
+      const PieceCode code = scan.At(t);
+      if (t != to && IsBlackPiece(code) && code < 32) state.PawnThreatScore += 65;
+    }
+  }
+}
+
+void BlackPawnTerms(ScanState& scan, int s) {
+  NodeState& state = scan.state;
+  if (scan.pawnsChanged) {
+    assert(scan.blackSlot < 16);
+    if (scan.blackSlot < 16) state.PawnSquares[scan.blackSlot++] = static_cast<std::int8_t>(s);
+  }
+  if (scan.whiteMargin <= 0) {
+    scan.raceBlack = std::max<int>(scan.raceBlack, SquareDistance[s][scan.position.KingWhite]);
+  }
+  state.PositionalScore +=
+      4 * (DarkSquare[s] == 1 ? state.DarkBishopsBlack : state.LightBishopsBlack);
+  if (s > 80) {
+    const PieceCode ahead = scan.At(s - 10);
+    if (IsWhitePiece(ahead) && ahead != WhitePawn && EdgeFile[s] == 0) {
+      state.PositionalScore += ahead == WhiteRook ? 10 : 15;
+    }
+  }
+  const int to = scan.lastMove.To;
+  if (s != to) {
+    for (const int t : {s - 9, s - 11}) {
+      const PieceCode code = scan.At(t);
+      if (t != to && IsWhitePiece(code) && code < 32) state.PawnThreatScore -= 150;
+    }
+  }
+}
+
+void WhiteKingTerms(ScanState& scan, int s) {
+  NodeState& state = scan.state;
+  Position& position = scan.position;
+  if (scan.blackMargin > 0) {
+    if (s > 40) {
+      state.KingPlaceWhite -= 112;
+    } else if (CastlingReadyWhite || position.CastleWhite == 0) {
+      // Pawn cover on the diagonal towards the centre.
+      const int near = FileOf[s] >= 5 ? 9 : 11;
+      if (!(scan.At(s + near) == WhitePawn || (s < 30 && scan.At(s + 2 * near) == WhitePawn))) {
+        state.KingPlaceWhite -= 6;
+      }
+      ShelterWhite(s < 30 ? s : s - 10, position, state);
+    }
+  } else {
+    const int table = KingEndTableWhite[s];
+    if (scan.blackMargin > -650) {
+      state.KingPlaceWhite += table;
+    } else {
+      state.KingPlaceWhite += (state.PieceMaterialBlack == 480 ? 2 : 4) * table;
+    }
+    // Mating help: drive the bare king away from the centre with the own king close.
+    if (state.MaterialBlack < 650 && state.PawnMaterialBlack == 0 &&
+        state.PieceMaterialWhite - state.PieceMaterialBlack > 450) {
+      const int kingBlack = position.KingBlack;
+      state.KingPlaceWhite +=
+          32 * (7 - SquareDistance[s][kingBlack]) + 32 * SquareDistance[E4][kingBlack];
+    }
+  }
+  if (scan.withKingDanger) {
+    state.KingDangerWhite = 0;
+    if (state.PieceMaterialBlack > 480 && (CastlingReadyWhite || position.CastleWhite == 0)) {
+      state.KingDangerWhite = KingDanger(position, true);
+      if (scan.blackMargin <= -800) state.KingDangerWhite /= 2;
+    }
+  }
+}
+
+void BlackKingTerms(ScanState& scan, int s) {
+  NodeState& state = scan.state;
+  Position& position = scan.position;
+  if (scan.whiteMargin > 0) {
+    if (s < 80) {
+      state.KingPlaceBlack -= 112;
+    } else if (position.CastleBlack == 0) {
+      const int near = FileOf[s] <= 4 ? 9 : 11;
+      if (!(scan.At(s - near) == BlackPawn || (s > 90 && scan.At(s - 2 * near) == BlackPawn))) {
+        state.KingPlaceBlack -= 6;
+      }
+      ShelterBlack(s > 90 ? s : s + 10, position, state);
+    }
+  } else {
+    const int table = KingEndTableBlack[s];
+    if (scan.whiteMargin > -650) {
+      state.KingPlaceBlack += table;
+    } else {
+      state.KingPlaceBlack += (state.PieceMaterialWhite == 480 ? 2 : 4) * table;
+    }
+  }
+  if (scan.withKingDanger) {
+    state.KingDangerBlack = 0;
+    if (state.PieceMaterialWhite > 480 && (CastlingReadyBlack || position.CastleBlack == 0)) {
+      state.KingDangerBlack = KingDanger(position, false);
+      if (scan.whiteMargin <= -800) state.KingDangerBlack /= 2;
+    }
+  }
+}
+
+// Turns the passed-pawn accumulators into PassedPawnScore. The race is deliberately lopsided:
+// a white lead grows by half, a black lead shrinks by half. "/" truncates towards zero.
+void ClosePassedPawns(const ScanState& scan) {
+  const int e = (PassedRaceWhite - PassedRaceBlack) / 2;
+  if (e > 0) {
+    PassedRaceWhite += e;
+  } else {
+    PassedRaceBlack += e;
+  }
+  PassedSumWhite += PassedRaceWhite;
+  if (scan.whiteQueenSeen) PassedSumWhite += PassedRaceWhite / 4;
+  PassedSumWhite = std::min(PassedSumWhite, 750);
+  PassedSumBlack += PassedRaceBlack;
+  if (scan.blackQueenSeen) PassedSumBlack += PassedRaceBlack / 4;
+  PassedSumBlack = std::min(PassedSumBlack, 750);
+  scan.state.PassedPawnScore += PassedSumWhite - PassedSumBlack;
+}
+
+}  // namespace
+
+void Evaluate(Position& position, NodeState& state, bool whiteToMove, Move lastMove,
+              bool pawnsChanged, bool withKingDanger) {
+  assert(position.Board[position.KingWhite] == WhiteKing);
+  assert(position.Board[position.KingBlack] == BlackKing);
+
+  // 1. Margins: above 0 means that side keeps more than 1650 of piece material.
+  ScanState scan{position,
+                 state,
+                 lastMove,
+                 pawnsChanged,
+                 withKingDanger,
+                 state.PieceMaterialWhite - 1650,
+                 state.PieceMaterialBlack - 1650};
+  // 2.-4. Reset the fields this evaluation rebuilds.
+  state.EscortedPassers = 0;
+  state.PassedPawnScore = 0;
+  if (pawnsChanged) {
+    std::memset(state.PawnSquares, 0, sizeof state.PawnSquares);
+    state.DoubledPawnScore = 0;
+    state.PassedEndWhite = 0;
+    state.PassedEndBlack = 8;
+  }
+  state.KingPlaceWhite = 0;
+  state.KingPlaceBlack = 0;
+  state.PawnThreatScore = 0;
+  state.PositionalScore = 0;
+  state.PieceSquareScore = 0;
+
+  // 5. The board scan, a1 to h8 (the sentinel on 99 ends it).
+  for (int s = 21; s <= 98; ++s) {
+    switch (position.Board[s]) {
+      case WhiteKnight:
+        WhiteKnightTerms(scan, s);
+        break;
+      case BlackKnight:
+        state.PieceSquareScore -= 2 * KnightTableBlack[s];
+        state.PositionalScore -= KnightMobility(position, s, BlackKing, WhiteColour);
+        break;
+      case WhiteBishop:
+        WhiteBishopTerms(scan, s);
+        break;
+      case BlackBishop:
+        BlackBishopTerms(scan, s);
+        break;
+      case WhiteRook:
+        WhiteRookTerms(scan, s);
+        break;
+      case BlackRook:
+        BlackRookTerms(scan, s);
+        break;
+      case WhiteQueen:
+        WhiteQueenTerms(scan, s);
+        break;
+      case BlackQueen:
+        BlackQueenTerms(scan, s);
+        break;
+      case WhitePawn:
+        WhitePawnTerms(scan, s);
+        break;
+      case BlackPawn:
+        BlackPawnTerms(scan, s);
+        break;
+      case WhiteKing:
+        WhiteKingTerms(scan, s);
+        break;
+      case BlackKing:
+        BlackKingTerms(scan, s);
+        break;
+      default:
+        break;  // empty and border squares
+    }
+  }
+
+  // After the scan. 1. Bishop pairs.
+  if (scan.bishopsWhite >= 2) state.PositionalScore += scan.blackMargin > 0 ? 35 : 50;
+  if (scan.bishopsBlack >= 2) state.PositionalScore -= scan.whiteMargin > 0 ? 35 : 50;
+  // 2. Black rooks and queens on rank 2; the white ones on rank 7 are not counted.
+  if (scan.blackHeavyOnRank2 >= 2) state.PositionalScore -= position.KingWhite < 30 ? 36 : 18;
+  // 3. A piece in front of the c-pawn.
+  const PieceCode onC3 = position.Board[C3];
+  if (IsWhitePiece(onC3) && onC3 != WhitePawn) state.PositionalScore += C3BlockPenalty;
+  // 4. A king out in the open matters less without the enemy queen ("/" truncates to zero).
+  if (state.KingPlaceWhite < 0 && scan.blackMargin > 0 && !scan.blackQueenSeen) {
+    state.KingPlaceWhite -= state.KingPlaceWhite / 4;
+  }
+  if (state.KingPlaceBlack < 0 && scan.whiteMargin > 0 && !scan.whiteQueenSeen) {
+    state.KingPlaceBlack -= state.KingPlaceBlack / 4;
+  }
+  // 5. Pawn race: the king far from the enemy pawns.
+  if (scan.whiteMargin <= 0) {
+    state.PositionalScore -= (state.PieceMaterialWhite <= 0 ? 32 : 8) * (scan.raceBlack - 1);
+  }
+  if (scan.blackMargin <= 0) {
+    state.PositionalScore += (state.PieceMaterialBlack <= 0 ? 32 : 8) * (scan.raceWhite - 1);
+  }
+  // 6. Pawn structure, only after pawn changes.
+  if (pawnsChanged) EvaluatePawnStructure(position, state);
+  // 7. Passed pawns.
+  if (state.PassedEndWhite > 0 || state.PassedEndBlack > 8) {
+    PassedRaceWhite = 0;
+    PassedRaceBlack = 0;
+    PassedSumWhite = 0;
+    PassedSumBlack = 0;
+    EvaluatePassedPawns(position, state, scan.whiteMargin, scan.blackMargin, whiteToMove, lastMove);
+    ClosePassedPawns(scan);
+  }
+}
+
+int WeightedSum(const NodeState& state) {
+  // w(x) = x + x div 4, truncating towards zero.
+  const auto w = [](int x) { return x + x / 4; };
+  return state.PassedPawnScore + state.PawnStructureScore + w(state.KingPlaceWhite) -
+         w(state.KingPlaceBlack) - w(state.KingDangerWhite) + w(state.KingDangerBlack) +
+         state.PositionalScore + state.PawnThreatScore + state.PieceSquareScore +
+         state.DoubledPawnScore;
+}
+
+}  // namespace korvel

@@ -1,0 +1,308 @@
+// One turn of the game: the opponent's move is checked and played, the engine searches and plays
+// its reply, announces it and the end of the game, and, when allowed, goes straight on to think
+// on the opponent's expected answer until that answer (or another command) arrives.
+#include <algorithm>
+
+#include "eval/eval.h"
+#include "game/game.h"
+#include "search/search.h"
+#include "winboard/winboard.h"
+
+namespace korvel {
+
+namespace {
+
+constexpr int ResignScore = -1100;
+constexpr int MateScore = 32000;
+
+// The game as it stood when a search started. A ponder miss, or a stop command that discards the
+// search, puts it back: the whole history (pushes can overwrite records other than the first
+// one), the record count and the stall statistics included.
+struct GameSnapshot {
+  Position gamePosition;
+  HistoryEntry history[HistorySize + 1];
+  int historyCount;
+  int reversibleCount;
+  int gameRecordCount;
+  int stallCounter;
+  int scoreHistory[4];
+};
+GameSnapshot TurnStart;
+
+void SaveTurnStart() {
+  TurnStart.gamePosition = GamePosition;
+  std::copy(std::begin(History), std::end(History), std::begin(TurnStart.history));
+  TurnStart.historyCount = HistoryCount;
+  TurnStart.reversibleCount = ReversibleCount;
+  TurnStart.gameRecordCount = GameRecordCount;
+  TurnStart.stallCounter = StallCounter;
+  std::copy(std::begin(ScoreHistory), std::end(ScoreHistory), std::begin(TurnStart.scoreHistory));
+}
+
+void RestoreTurnStart() {
+  GamePosition = TurnStart.gamePosition;
+  std::copy(std::begin(TurnStart.history), std::end(TurnStart.history), std::begin(History));
+  HistoryCount = TurnStart.historyCount;
+  ReversibleCount = TurnStart.reversibleCount;
+  SavedReversibleCount = TurnStart.reversibleCount;
+  SavedHistoryCount = TurnStart.historyCount;
+  GameRecordCount = TurnStart.gameRecordCount;
+  StallCounter = TurnStart.stallCounter;
+  std::copy(std::begin(TurnStart.scoreHistory), std::end(TurnStart.scoreHistory),
+            std::begin(ScoreHistory));
+}
+
+// The move as a command text, without the separators of MoveToText: E7E5, E5D6, E7E8D.
+ShortText CommandText(Move move) {
+  ShortText text = NormaliseText(MoveToText(move));
+  std::erase_if(text, [](char c) { return c == '-' || c == 'X'; });
+  return text;
+}
+
+// The king squares of a position built square by square are not filled in until someone looks.
+void FindKings(Position& position) {
+  for (int square = 21; square <= 98; ++square) {
+    if (position.Board[square] == WhiteKing) position.KingWhite = std::uint8_t(square);
+    if (position.Board[square] == BlackKing) position.KingBlack = std::uint8_t(square);
+  }
+}
+
+// The promoted piece of an opponent's promotion, by the Dutch letter after the squares.
+PieceCode OpponentPromotion(const ShortText& text) {
+  char letter = text.size() > 4 ? text[4] : 'D';
+  switch (letter) {
+    case 'L':
+      return BlackBishop;
+    case 'P':
+      return BlackKnight;
+    case 'T':
+      return BlackRook;
+    default:
+      return BlackQueen;
+  }
+}
+
+bool AllEmpty(const Position& position, std::initializer_list<int> squares) {
+  return std::all_of(squares.begin(), squares.end(),
+                     [&](int square) { return position.Board[square] == Empty; });
+}
+
+bool CastlingReady(int rights, bool shortFree, bool longFree) {
+  return (rights == 1 && shortFree) || (rights == 2 && longFree) ||
+         (rights == 3 && (shortFree || longFree));
+}
+
+bool HasDevelopmentWork(const Position& p) {
+  auto is = [&](int square, PieceCode code) { return p.Board[square] == code; };
+  bool queenSide = is(21, WhiteRook) && (is(31, WhitePawn) || is(41, WhitePawn)) &&
+                   (is(22, WhiteKnight) || is(23, WhiteBishop));
+  bool kingSide = is(28, WhiteRook) && (is(38, WhitePawn) || is(48, WhitePawn)) &&
+                  (is(27, WhiteKnight) || is(26, WhiteBishop));
+  return queenSide || kingSide;
+}
+
+// The settings of the evaluation and the search for this turn, from the position after the
+// opponent's move.
+void SetTurnRules(const Position& work, const NodeState& root) {
+  C3BlockPenalty = work.Board[33] == WhitePawn && work.Board[55] != WhitePawn ? -15 : 0;
+  CastlingReadyWhite =
+      CastlingReady(work.CastleWhite, AllEmpty(work, {26, 27}), AllEmpty(work, {22, 23, 24}));
+  CastlingReadyBlack =
+      CastlingReady(work.CastleBlack, AllEmpty(work, {96, 97}), AllEmpty(work, {92, 93, 94}));
+  GPawnRuleWhite =
+      (work.CastleWhite == 1 || work.CastleWhite == 3) && root.PieceMaterialBlack > 1650;
+  GPawnRuleBlack =
+      (work.CastleBlack == 1 || work.CastleBlack == 3) && root.PieceMaterialWhite > 1650;
+  DevelopmentRules = root.PieceMaterialWhite >= 2780 && HasDevelopmentWork(work);
+}
+
+// The engine waits for the opponent after a ponder search that ended by itself. Returns when
+// the opponent's move or a stop command has arrived.
+void WaitForOpponent() {
+  while (!StopByInput && CommandLine.empty()) {
+    if (PollInput(true)) PeekCommand();
+  }
+}
+
+void SendGameEnd(const Position& work) {
+  if (RootPV.Moves[1] == NoMove) {
+    // Mated: the interface sees it. Otherwise the engine has no move and the game is drawn.
+    if (!IsAttacked(work, work.KingWhite, false)) SendLine("1/2-1/2 {Stalemate}");
+  } else if (HistoryCount > 100) {
+    SendLine("1/2-1/2 {Draw by 50 move rule}");
+  } else if (RepeatedThrice(work, 0, FullKey(work))) {
+    SendLine("1/2-1/2 {Draw by repetition}");
+  } else if (RootBest == MateScore) {
+    SendLine(EngineHasWhite ? "1-0 {White mates}" : "0-1 {Black mates}");
+  }
+}
+
+enum class TurnEnd { Finished, Restart, Ponder, Resigned };
+
+// One search of the turn, from the command in CommandLine to the announcement of the move.
+TurnEnd SearchAndPlay() {
+  // 2. Search start: the clock and the stop flags.
+  PonderTime = 0;
+  PonderCredit = 0;
+  PlanMoveTime();
+  StartClock();
+  StopSearch = false;
+  StopByInput = false;
+  StopByTime = false;
+  MoveNowRequested = false;
+  PonderMiss = false;
+
+  // 3. Working copies and the search's tables.
+  SaveTurnStart();
+  Position work = GamePosition;
+  FindKings(work);
+  NodeState root{};
+  RootBest = 0;
+  ExtensionsOn = false;
+  RootPV = EmptyLine;
+  ClearKillers();
+  ClearPlyTables();
+
+  // 4. Material of the root.
+  ScanRootMaterial(work, root);
+
+  // 5. The opponent's move, completed against his moves.
+  const ShortText text = NormaliseText(CommandLine);
+  CommandLine.clear();
+  NodeCount = 0;
+  PollCount = 0;
+  Move opponentMove = NoMove;
+  if (text != "/R") {
+    opponentMove = TextToMove(text);
+    if (opponentMove.Kind != KindNone) FindUserMove(work, opponentMove);
+    if (opponentMove.Kind == KindNone) {
+      SendLine("Illegal move: " + text);
+      return TurnEnd::Finished;
+    }
+    if (opponentMove.Promo != 0) opponentMove.Promo = OpponentPromotion(text);
+  }
+
+  // 6. The move on the work position, with what the search needs to know about it.
+  PieceCode opponentPiece = opponentMove == NoMove ? Empty : work.Board[opponentMove.From];
+  MovedPieceAt[0] = opponentPiece;
+  RootCaptured = opponentMove.Kind == KindEnPassant ? WhitePawn
+                 : opponentMove.Kind == KindCapture ? work.Board[opponentMove.To]
+                                                    : Empty;
+  if (opponentMove != NoMove) MakeSearchMove(opponentMove, work, root);
+
+  // 7. This turn's evaluation and search settings.
+  SetTurnRules(work, root);
+
+  // 8 - 12. The search; an illegal opponent move ends the turn with nothing changed.
+  KibitzText.clear();
+  EngineSearchResult result = FindEngineMove(work, opponentMove, root);
+  if (result == EngineSearchResult::IllegalLastMove) {
+    SendLine("Illegal move: " + text);
+    return TurnEnd::Finished;
+  }
+  if (result == EngineSearchResult::StoppedByCommand) {
+    // The command waits for the main loop; the game stays as it was before this search.
+    RestoreTurnStart();
+    return TurnEnd::Finished;
+  }
+
+  // 13 - 15. The engine's move on the game.
+  Move engineMove = RootPV.Moves[1];
+  UpdateStallCounter(IterationDepth, engineMove);
+  PieceCode enginePiece = engineMove == NoMove ? Empty : work.Board[engineMove.From];
+  bool irreversible = enginePiece == WhitePawn || engineMove.Kind == KindNone ||
+                      engineMove.Kind == KindEnPassant || engineMove.Kind == KindCapture;
+  ReversibleCount = irreversible ? 0 : ReversibleCount + 1;
+  MakeSearchMove(engineMove, work, root);
+  if (ReversibleCount == 0) HistoryCount = 0;
+  PushHistory(work, 0, FullKey(work));
+  GamePosition = work;
+
+  // 16, 17. The clock and the game record.
+  long double thinkTime = ClockOn ? Elapsed() : 0.0L;
+  TimeLeft -= thinkTime;
+  ++GameRecordCount;
+  if (GameRecordCount <= GameRecordSize) {
+    GameRecord[GameRecordCount] = {opponentMove,
+                                   engineMove,
+                                   opponentPiece,
+                                   enginePiece,
+                                   static_cast<std::int16_t>(IterationDepth),
+                                   RootBest,
+                                   static_cast<double>(thinkTime)};
+  }
+
+  // 18. A ponder search that ended by itself waits for the opponent's move.
+  if (Pondering && (!StopSearch || StopByTime)) {
+    StopSearch = false;
+    StopByTime = false;
+    WaitForOpponent();
+    if (!StopByInput && CommandLine != PonderMoveCommand) {
+      PonderMiss = true;
+      StopSearch = true;
+    }
+  }
+
+  // 19. Stops: "?" plays the move found so far; any other command discards the search (and a
+  // ponder search's predicted pair); a ponder miss searches the real move afresh.
+  if (StopSearch && StopByInput) {
+    if (!Pondering && MoveNowRequested) {
+      if (engineMove != NoMove) SendLine("move " + MoveToProtocolText(engineMove));
+      ++EngineMoveCount;
+    } else {
+      RestoreTurnStart();
+    }
+    return TurnEnd::Finished;
+  }
+  if (StopSearch && PonderMiss) {
+    RestoreTurnStart();
+    return TurnEnd::Restart;
+  }
+
+  // 20. Resignation after two hopeless scores in a row; never without a legal move, where the
+  // game is drawn or already lost.
+  ++EngineMoveCount;
+  if (engineMove != NoMove && RootBest < ResignScore && LastEngineScore < ResignScore) {
+    SendLine(EngineHasWhite ? "0-1 {White resigns}" : "1-0 {Black resigns}");
+    return TurnEnd::Resigned;
+  }
+
+  // 21. The announcement.
+  if (engineMove != NoMove) SendLine("move " + MoveToProtocolText(engineMove));
+  if (ConsoleLogOn) LogSpeed();
+  if (KibitzOn && !KibitzText.empty()) SendLine("tellall " + KibitzText);
+  LastEngineScore = RootBest;
+
+  // 22. Ponder on the expected reply, or tell the end of the game.
+  if (PonderEnabled && RootPV.Moves[2] != NoMove) {
+    Move reply = RootPV.Moves[2];
+    PonderMoveCommand = CommandText(reply);
+    Pondering = true;
+    ClockOn = false;
+    CommandLine = PonderMoveCommand;
+    PredictedMoveText = MoveToText(reply);
+    return TurnEnd::Ponder;
+  }
+  SendGameEnd(work);
+  return TurnEnd::Finished;
+}
+
+}  // namespace
+
+void PlayTurn() {
+  TurnEnd end = TurnEnd::Restart;
+  while (end == TurnEnd::Restart) {
+    // 1. Turn start.
+    ClockOn = true;
+    Pondering = false;
+    PonderMoveCommand.clear();
+    PredictedMoveText.clear();
+    do {
+      end = SearchAndPlay();
+    } while (end == TurnEnd::Ponder);
+  }
+  // 23. End of turn (a resignation skips it).
+  if (end != TurnEnd::Resigned && TestMode) WriteThinkingLog(ThinkingLines, ThinkingLineCount);
+}
+
+}  // namespace korvel

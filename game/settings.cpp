@@ -1,0 +1,116 @@
+// The settings file "korvelinit.txt": where it lies and the two passes that read its keys.
+#include <cstdint>
+
+#include "game/game.h"
+#include "platform/platform.h"
+
+namespace korvel {
+
+ShortText SettingsDir;
+int HashSizeFactor = 8;
+bool QuitAfterGame = false;
+bool KibitzOn = false;
+bool ConsoleLogOn = false;
+int GSEL = -1;
+
+namespace {
+
+constexpr const char* SettingsFileName = "korvelinit.txt";
+constexpr std::size_t SettingsKeyLength = 5;
+constexpr std::size_t SettingsValueMax = 40;
+
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// Reads the settings file line by line and hands every line whose value converts to visit(key,
+// value). A line is cut to 255 characters before it is normalised, as a ShortText holds no more.
+template <typename Visit>
+void ForEachSetting(Visit visit) {
+  TextFileReader file;
+  if (!file.Open(SettingsDir + SettingsFileName)) return;
+  std::string raw;
+  while (file.ReadLine(raw)) {
+    if (raw.size() > ShortTextMax) raw.resize(ShortTextMax);
+    const ShortText line = NormaliseText(raw);
+    if (line.size() < SettingsKeyLength) continue;
+    std::int32_t value = 0;
+    if (!ConvertSettingValue(line.substr(SettingsKeyLength, SettingsValueMax), value)) continue;
+    visit(line.substr(0, SettingsKeyLength), value);
+  }
+}
+
+}  // namespace
+
+// Hexadecimal values take all 32 bits ($FFFFFFFF is -1); decimal ones must lie in the signed
+// range. Anything longer is refused rather than wrapped into some other value.
+bool ConvertSettingValue(const ShortText& text, std::int32_t& value) {
+  if (text.empty()) return false;
+  if (text[0] == '$') {
+    if (text.size() == 1) return false;
+    std::uint64_t result = 0;
+    for (std::size_t i = 1; i < text.size(); ++i) {
+      const int digit = HexDigitValue(text[i]);
+      if (digit < 0) return false;
+      result = result * 16 + static_cast<std::uint64_t>(digit);
+      if (result > 0xFFFFFFFFULL) return false;
+    }
+    value = static_cast<std::int32_t>(static_cast<std::uint32_t>(result));
+    return true;
+  }
+  std::size_t i = 0;
+  const bool negative = text[0] == '-';
+  if (text[0] == '+' || text[0] == '-') i = 1;
+  if (i == text.size()) return false;
+  const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
+  std::int64_t result = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    result = result * 10 + (text[i] - '0');
+    if (result > limit) return false;
+  }
+  value = static_cast<std::int32_t>(negative ? -result : result);
+  return true;
+}
+
+void LocateSettingsFile() {
+  if (FileExists(SettingsFileName)) {
+    SettingsDir.clear();
+  } else if (FileExists(FallbackDirectory() + SettingsFileName)) {
+    SettingsDir = FallbackDirectory();
+  } else {
+    // Nothing can run without the settings; the interface must see a failure, and standard
+    // output stays free of anything that is not protocol.
+    StopWithMessage("File not found (korvelinit.txt)", 1);
+  }
+}
+
+int ReadHashSetting() {
+  HashSizeFactor = 8;
+  ForEachSetting([](const ShortText& key, std::int32_t value) {
+    // 1, 2, 4, 8, 16, 32 or 64: a power of two up to 64.
+    if (key == "HASH=" && value >= 1 && value <= 64 && (value & (value - 1)) == 0) {
+      HashSizeFactor = value;
+    }
+  });
+  return HashSizeFactor;
+}
+
+void ReadGameSettings() {
+  ForEachSetting([](const ShortText& key, std::int32_t value) {
+    if (key == "QUIT=") {
+      QuitAfterGame = value != 0;
+    } else if (key == "KIBS=") {
+      KibitzOn = value != 0;
+    } else if (key == "CLOG=") {
+      ConsoleLogOn = value != 0;
+    } else if (key == "GSEL=" && !SecondBuild()) {
+      GSEL = value == 0 ? 0 : -1;
+    }
+  });
+}
+
+}  // namespace korvel

@@ -1,0 +1,59 @@
+// Start-up: every table is built once, in an order where each step finds the tables of the
+// earlier ones. The steps up to the new game run here; the program entry then opens the console
+// log and runs the protocol loop.
+#include "book/book.h"
+#include "eval/eval.h"
+#include "game/game.h"
+#include "platform/platform.h"
+#include "position/position.h"
+#include "search/search.h"
+#include "winboard/winboard.h"
+
+namespace korvel {
+
+void StartUp() {
+  // 1. The settings file decides the folder of every other file; without it nothing starts.
+  LocateSettingsFile();
+
+  // 2. Board, ray and step tables, material and weight tables, and the evaluation's geometry.
+  InitBoardTables();
+  InitEvaluationGeometry();
+
+  // 3. Clock values.
+  InitClock();
+
+  // 4. Input/output state: the texts of the output, the logs off until the settings say
+  // otherwise, and standard input made ready for polling.
+  InitOutputTexts();
+  KibitzOn = false;
+  ConsoleLogOn = false;
+  InitConsole();
+
+  // 5. The table size, then the transposition tables, then the piece index and the hash keys.
+  // The engine still plays with less memory than asked; the user learns it on standard error,
+  // as standard output carries nothing but protocol.
+  if (!InitTransTable(ReadHashSetting())) WriteErrorLine(TableAllocationText());
+  InitHashKeys();
+
+  // 6. Evaluation tables and the game-control defaults before the first game. The engine starts
+  // with Black, so that an interface's first "go" gives it White.
+  InitEvaluationTables();
+  SetClockDefaults();
+  EngineHasWhite = false;
+  QuitAfterGame = false;
+
+  // 7. WinBoard front-end state.
+  InitFrontEnd();
+
+  // 8. Opening books from the settings folder.
+  LoadBooks(SettingsDir);
+
+  // 9. The remaining settings.
+  GSEL = -1;
+  ReadGameSettings();
+
+  // 10. A new game: depth level, remaining time, clock and status line.
+  NewGame();
+}
+
+}  // namespace korvel

@@ -1,0 +1,101 @@
+// Text files and fixed-size record files. Both platforms open files in binary mode so that a line
+// ends with a single line feed on disk and CR LF from other systems is recognised on reading.
+#include <cstdio>
+
+#include "platform/platform.h"
+
+namespace korvel {
+
+TextFileWriter::~TextFileWriter() { Close(); }
+
+bool TextFileWriter::Create(const std::string& path) {
+  Close();
+  file_ = std::fopen(path.c_str(), "wb");
+  return file_ != nullptr;
+}
+
+// Each line is flushed at once: the logs must survive a process that is killed by its interface.
+bool TextFileWriter::WriteLine(std::string_view line) {
+  if (file_ == nullptr) return false;
+  bool written = std::fwrite(line.data(), 1, line.size(), file_) == line.size();
+  written = std::fputc('\n', file_) != EOF && written;
+  return std::fflush(file_) == 0 && written;
+}
+
+void TextFileWriter::Close() {
+  if (file_ != nullptr) {
+    std::fclose(file_);
+    file_ = nullptr;
+  }
+}
+
+TextFileReader::~TextFileReader() { Close(); }
+
+bool TextFileReader::Open(const std::string& path) {
+  Close();
+  file_ = std::fopen(path.c_str(), "rb");
+  if (file_ == nullptr) return false;
+  buffer_.resize(1 << 16);
+  return true;
+}
+
+bool TextFileReader::Fill() {
+  position_ = 0;
+  size_ = file_ == nullptr ? 0 : std::fread(buffer_.data(), 1, buffer_.size(), file_);
+  return size_ > 0;
+}
+
+// A read error ends the file like its end does.
+bool TextFileReader::ReadLine(std::string& line) {
+  line.clear();
+  if (file_ == nullptr) return false;
+  bool started = false;
+  for (;;) {
+    if (position_ == size_ && !Fill()) return started;
+    started = true;
+    const char* begin = buffer_.data() + position_;
+    const char* end = buffer_.data() + size_;
+    const char* stop = begin;
+    while (stop != end && *stop != '\n' && *stop != '\r') ++stop;
+    line.append(begin, stop);
+    position_ += static_cast<std::size_t>(stop - begin);
+    if (stop == end) continue;
+    ++position_;
+    if (*stop == '\r') {
+      // CR LF is one line end (even across two blocks); a lone CR ends the line too.
+      if (position_ == size_) Fill();
+      if (position_ < size_ && buffer_[position_] == '\n') ++position_;
+    }
+    return true;
+  }
+}
+
+void TextFileReader::Close() {
+  if (file_ != nullptr) {
+    std::fclose(file_);
+    file_ = nullptr;
+  }
+  position_ = size_ = 0;
+}
+
+RecordFileReader::~RecordFileReader() { Close(); }
+
+bool RecordFileReader::Open(const std::string& path) {
+  Close();
+  file_ = std::fopen(path.c_str(), "rb");
+  return file_ != nullptr;
+}
+
+bool RecordFileReader::ReadRecord(std::uint8_t (&record)[BookRecordSize]) {
+  if (file_ == nullptr) return false;
+  return std::fread(record, 1, BookRecordSize, file_) == BookRecordSize;
+}
+
+void RecordFileReader::Close() {
+  if (file_ != nullptr) {
+    std::fclose(file_);
+    file_ = nullptr;
+  }
+}
+
+}  // namespace korvel

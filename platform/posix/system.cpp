@@ -1,0 +1,85 @@
+// Clock, file look-up, signals and the fall-back folder on POSIX.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <time.h>
+
+#include <csignal>
+#include <string>
+
+#include "platform/platform.h"
+
+#ifndef KORVEL_DATA_DIR
+#define KORVEL_DATA_DIR "/usr/local/share/korvel/"
+#endif
+
+namespace korvel {
+
+namespace {
+
+bool SameIgnoringCase(const std::string& a, const char* b) {
+  std::size_t i = 0;
+  for (; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]);
+    unsigned char y = static_cast<unsigned char>(b[i]);
+    if (y == 0) return false;
+    if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return b[i] == 0;
+}
+
+}  // namespace
+
+// Local time, as the clock of the game works with times of day that wrap at midnight.
+long double TimeOfDay() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  localtime_r(&now.tv_sec, &local);
+  long milliseconds =
+      ((local.tm_hour * 60L + local.tm_min) * 60L + local.tm_sec) * 1000L + now.tv_nsec / 1000000L;
+  return static_cast<long double>(milliseconds) / 86400000.0L;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// The engine upper-cases the names it builds, while files on disk keep their own case. Only the
+// last part of the path is matched; when several entries match, the smallest name wins so that
+// the choice does not depend on the order of the directory.
+std::string FindFileIgnoringCase(const std::string& path) {
+  if (path.empty() || FileExists(path)) return path;
+  std::size_t slash = path.find_last_of('/');
+  std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.empty()) return path;
+  DIR* directory = opendir(folder.empty() ? "." : folder.c_str());
+  if (directory == nullptr) return path;
+  std::string best;
+  while (dirent* entry = readdir(directory)) {
+    if (SameIgnoringCase(name, entry->d_name) && (best.empty() || best > entry->d_name) &&
+        FileExists(folder + entry->d_name)) {
+      best = entry->d_name;
+    }
+  }
+  closedir(directory);
+  return best.empty() ? path : folder + best;
+}
+
+std::string FallbackDirectory() {
+  std::string folder = KORVEL_DATA_DIR;
+  if (!folder.empty() && folder.back() != '/') folder.push_back('/');
+  return folder;
+}
+
+// Interfaces may send SIGINT before each move; a vanished interface must not kill us mid-write
+// either (the failed write ends the program instead).
+void IgnoreInterrupts() {
+  std::signal(SIGINT, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+}  // namespace korvel

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Plays a short match of our engine against Fairy-Max in the real xboard program, headless under
+# a virtual display, and fails when a game of ours ends by an illegal move, a time forfeit, a crash
+# or a false claim. The games (xboard's PGN), xboard's debug log and the engine's protocol log are
+# kept in the output folder.
+#
+#   scripts/xboard-match.sh [--games N] [--tc 0:10] [--inc 0.1] [--mps N] [--ponder|--no-ponder]
+#                           [--engine PATH] [--fen FILE] [--out DIR] [--timeout SECONDS]
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+games=2
+tc="0:10"
+inc="0.1"
+mps=""
+ponder="-ponder"
+engine="$here/build/KorvelChess"
+fen=""
+out="$here/build/xboard-match"
+limit=""
+
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --games) games=$2; shift 2 ;;
+    --tc) tc=$2; shift 2 ;;
+    --inc) inc=$2; shift 2 ;;
+    --mps) mps=$2; shift 2 ;;
+    --ponder) ponder="-ponder"; shift ;;
+    --no-ponder) ponder="-xponder"; shift ;;
+    --engine) engine=$2; shift 2 ;;
+    --fen) fen=$2; shift 2 ;;
+    --out) out=$2; shift 2 ;;
+    --timeout) limit=$2; shift 2 ;;
+    *) echo "unknown option: $1" >&2; exit 2 ;;
+  esac
+done
+
+if [ ! -x /usr/games/xboard ] || [ ! -x /usr/games/fairymax ] || ! command -v xvfb-run >/dev/null; then
+  echo "installing xboard, xvfb and fairymax" >&2
+  sudo_cmd=""
+  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+  $sudo_cmd apt-get update -q >/dev/null
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -q xboard xvfb xauth fairymax >/dev/null
+fi
+
+[ -x "$engine" ] || { echo "engine not found: $engine (build it first)" >&2; exit 2; }
+engine=$(cd "$(dirname "$engine")" && pwd)/$(basename "$engine")
+
+rm -rf "$out"
+mkdir -p "$out/home" "$out/engine"
+# The engine runs in a folder of its own with the shipped settings (protocol log on) and books.
+sed -e 's/^CLOG=.*/CLOG=1/' "$here/data/korvelinit.txt" > "$out/engine/korvelinit.txt"
+grep -q '^CLOG=' "$out/engine/korvelinit.txt" || echo "CLOG=1" >> "$out/engine/korvelinit.txt"
+cp "$here"/data/*.bk "$out/engine/" 2>/dev/null || true
+
+[ -n "$limit" ] || limit=$(( games * 120 + 60 ))
+args=(-noGUI -fcp "$engine" -fd "$out/engine" -scp /usr/games/fairymax -sd "$out/home"
+      -mg "$games" -tc "$tc" -inc "$inc" "$ponder" -autoflag -testClaims true
+      -sgf "$out/match.pgn" -debug -nameOfDebugFile "$out/xboard.debug"
+      -xexit -saveSettingsOnExit false -matchPause 100 -soundProgram "")
+[ -n "$mps" ] && args+=(-mps "$mps")
+[ -n "$fen" ] && args+=(-lpf "$fen")
+
+echo "playing $games games at $tc+$inc ($ponder) in $out" >&2
+set +e
+HOME="$out/home" timeout "$limit" xvfb-run -a /usr/games/xboard "${args[@]}" \
+  >"$out/xboard.out" 2>"$out/xboard.err"
+status=$?
+set -e
+grep -a "final score" "$out/xboard.err" >&2 || true
+if [ "$status" -ne 0 ]; then
+  echo "xboard ended with status $status (124 = hung past $limit s)" >&2
+fi
+
+# Judge the games: a game counts against us when our engine lost it by anything but the board
+# (mate or resignation), or when it ended with no result.
+"$here/scripts/judge-pgn.sh" "$out/match.pgn" "KorvelChess" "$games"
+judged=$?
+[ "$status" -eq 0 ] && [ "$judged" -eq 0 ]

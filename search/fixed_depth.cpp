@@ -1,0 +1,123 @@
+// A search at a fixed iteration depth without the game loop, for tests, tools and benchmarks.
+// It does what the game loop and the root search do before and between iterations as far as the
+// node needs it: the root record, the per-search settings, a first pass at depth 3 and then one
+// full-window iteration per depth, each following the previous line.
+#include <algorithm>
+
+#include "book/book.h"
+#include "eval/eval.h"
+#include "game/game.h"
+#include "game/shared_state.h"
+#include "search/search.h"
+
+namespace korvel {
+
+namespace {
+
+// The root side still has development work to do on one wing (rook, pawn and minor piece at
+// home).
+bool DevelopmentPending(const Position& position) {
+  const PieceCode* board = position.Board;
+  const bool queenWing = board[21] == WhiteRook &&
+                         (board[31] == WhitePawn || board[41] == WhitePawn) &&
+                         (board[22] == WhiteKnight || board[23] == WhiteBishop);
+  const bool kingWing = board[28] == WhiteRook &&
+                        (board[38] == WhitePawn || board[48] == WhitePawn) &&
+                        (board[27] == WhiteKnight || board[26] == WhiteBishop);
+  return queenWing || kingWing;
+}
+
+void SetSearchSettings(const Position& position, const NodeState& state) {
+  const PieceCode* board = position.Board;
+  C3BlockPenalty = board[33] == WhitePawn && board[55] != WhitePawn ? -15 : 0;
+  auto ready = [board](int rights, int home, int step) {
+    const bool shortFree = board[home + step] == Empty && board[home + 2 * step] == Empty;
+    const bool longFree = board[home - step] == Empty && board[home - 2 * step] == Empty &&
+                          board[home - 3 * step] == Empty;
+    if (rights == 1) return shortFree;
+    if (rights == 2) return longFree;
+    if (rights == 3) return shortFree || longFree;
+    return false;
+  };
+  CastlingReadyWhite = ready(position.CastleWhite, 25, 1);
+  CastlingReadyBlack = ready(position.CastleBlack, 95, 1);
+  GPawnRuleWhite =
+      (position.CastleWhite == 1 || position.CastleWhite == 3) && state.PieceMaterialBlack > 1650;
+  GPawnRuleBlack =
+      (position.CastleBlack == 1 || position.CastleBlack == 3) && state.PieceMaterialWhite > 1650;
+  DevelopmentRules = state.PieceMaterialWhite >= 2780 && DevelopmentPending(position);
+}
+
+}  // namespace
+
+FixedDepthResult SearchFixedDepth(const Position& position, int depth, Move lastMove,
+                                  bool withPolling) {
+  FixedDepthResult result;
+  if (OddPlyTable == nullptr) InitTransTable(1);
+  Position root = position;
+  NodeState state;
+  ScanRootMaterial(root, state);
+  SetSearchSettings(root, state);
+  ClearPlyTables();
+  ClearKillers();
+  ClearShallowKillers();
+  PreviousPV = EmptyLine;
+  RootPV = EmptyLine;
+  StopSearch = false;
+  ClockOn = false;  // no clock and no input: the depth alone ends the search
+  PollingOn = withPolling;
+  Pondering = false;
+  NodeCount = 0;
+  PollCount = 0;
+  HistoryCount = 0;
+  ReversibleCount = 0;
+  StallCounter = 0;
+  ForcedReply.clear();  // no book, no forced reply: the search alone decides
+  BookOn = false;
+  MovedPieceAt[0] = lastMove.Kind == KindNone ? Empty : root.Board[lastMove.To];
+  AdvanceTableGeneration();
+
+  // The first pass scores every root move with a full window at depth 3.
+  RecordRootMoves = true;
+  IterationDepth = 3;
+  TableDepthLimit = 0;
+  QuiesceLimit = 75;
+  ScoreDropped = false;
+  AspirationFails = 0;
+  ExtensionsOn = false;
+  RootAlpha = -32000;
+  RootBeta = 32000;
+  RootBest = -32000;
+  PrincipalLine line;
+  int score = 0;
+  bool legal = true;
+  SearchNode(root, 0, 0, 0, 32000, -32000, state, lastMove, line, score, legal);
+  result.Legal = legal;
+  if (!legal) {
+    PollingOn = true;
+    return result;
+  }
+  RecordRootMoves = false;
+  SortRootMoves();
+  AdvanceTableGeneration();
+  result.Score = RootBest;
+  result.Line = RootPV;
+
+  for (int iteration = 4; iteration <= depth && !StopSearch; ++iteration) {
+    PreviousPV = result.Line;
+    IterationDepth = iteration;
+    ExtensionsOn = iteration > 4;
+    QuiesceLimit = std::max(iteration - 2, 2);
+    TableDepthLimit = ExtensionsOn ? iteration : 0;
+    RootBest = -32000;
+    SearchNode(root, 0, 0, 0, 32000, RootAlpha, state, lastMove, line, score, legal);
+    if (StopSearch && line.Moves[1].Kind == KindNone) break;
+    result.Score = score;
+    result.Line = line;
+  }
+  result.Nodes = NodeCount;
+  PollingOn = true;
+  return result;
+}
+
+}  // namespace korvel

@@ -1,0 +1,204 @@
+// The steps of the search node that belong to the root: the set-up at ply 1, the bookkeeping
+// after each root move, and the rules for root moves at ply 2.
+#include <algorithm>
+
+#include "book/book.h"
+#include "eval/eval.h"
+#include "game/game.h"
+#include "game/shared_state.h"
+#include "search/search.h"
+
+namespace korvel {
+
+namespace {
+
+constexpr int Infinity = 32000;
+
+// The move as a command text: capitals, without the separators of MoveToText (E7E5, E5D6,
+// E7E8D), the form in which forced replies and predicted moves are written.
+ShortText CommandText(Move move) {
+  ShortText text = NormaliseText(MoveToText(move));
+  std::erase_if(text, [](char c) { return c == '-' || c == 'X'; });
+  return text;
+}
+
+bool IsForcedReply(Move move) { return !ForcedReply.empty() && CommandText(move) == ForcedReply; }
+
+void TakeLine(Move move, const PrincipalLine& childLine, PrincipalLine& line) {
+  line.Moves[1] = move;
+  for (int i = 2; i <= PvLength; ++i) line.Moves[i] = childLine.Moves[i - 1];
+}
+
+bool IsIrreversible(Move move, PieceCode movedPiece) {
+  return movedPiece >= WhitePawn || move.Kind == KindNone || move.Kind == KindEnPassant ||
+         move.Kind == KindCapture;
+}
+
+// First pass only: everything the root records for the game and the hints of the book and
+// the table. Returns false when the opponent's last move was illegal.
+bool SetUpFirstPass(Position& position, NodeState& state, Move lastMove) {
+  // 3.1 The opponent's king must not stand attacked, nor have castled out of or through check.
+  bool legal = !IsAttacked(position, position.KingBlack, true);
+  if (legal && lastMove.Kind == KindCastle) {
+    int passed = (lastMove.From + lastMove.To) / 2;
+    legal = !IsAttacked(position, lastMove.From, true) && !IsAttacked(position, passed, true);
+  }
+  if (!legal) return false;
+
+  // 3.2 The opponent's move is now part of the game.
+  GamePosition = position;
+  if (lastMove.Kind == KindEnPassant || lastMove.Kind == KindCapture || lastMove.Promo != 0) {
+    StallCounter = 0;
+  }
+
+  // 3.3 What the node's rules compare with the root.
+  RootMaterial = state.MaterialWhite + state.MaterialBlack;
+  Middlegame = state.PieceMaterialWhite > 960 && state.PieceMaterialBlack > 960;
+  RootCastleWhite = position.CastleWhite;
+  RootCastleBlack = position.CastleBlack;
+
+  // 3.4 The root's static score.
+  BuildPawnBitboards(state, position);
+  Evaluate(position, state, true, lastMove, true, true);
+  state.PathBonus = 0;
+  AssembleScore(position, state, 1);
+
+  // 3.5 The root moves are collected afresh.
+  RootMoveCount = 0;
+  state.ReversiblePlies = 0;
+
+  // 3.6 The game history, with copies that let a ponder miss undo this move.
+  SavedReversibleCount = ReversibleCount;
+  SavedHistoryCount = HistoryCount;
+  History[0] = History[1];
+  ReversibleCount = IsIrreversible(lastMove, MovedPieceAt[0]) ? 0 : ReversibleCount + 1;
+  if (ReversibleCount == 0) HistoryCount = 0;
+  PushHistory(position, 1, FullKey(position));
+
+  // 3.7 - 3.10 Killers of shallow plies, then the book and a stored win.
+  ClearShallowKillers();
+  std::fill(std::begin(BookHints), std::end(BookHints), NoMove);
+  RootSource = 0;
+  MoveDecided = false;
+  PureBook = false;
+  BookHintsSeen = 0;
+  if (BookOn && BookLookup(GameRecordCount, BookHints, PureBook) != NoMove) RootSource = 1;
+  if (RootSource == 0) {
+    // The node has not keyed the root yet in the first pass; the probe needs the real key.
+    NodeState keyed = state;
+    keyed.HashKey = FullKey(position);
+    Move won = NoMove;
+    if (ProbeRootMate(position, keyed, won)) {
+      BookHints[0] = won;
+      RootSource = 3;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void RootSetUp(Position& position, NodeState& state, Move lastMove, PieceCode& captured,
+               int& inCheck, bool& legal) {
+  // 1. Counters and the limits of this iteration.
+  captured = RootCaptured;
+  state.ReversiblePlies = 0;
+  legal = true;
+  RootMovesSearched = 0;
+  state.ExtensionCredit = -5;
+  ExtensionLimit = 65 - IterationDepth;
+  LateLimit = std::max(IterationDepth - 6, 3);
+  NullReduceLimit = QuiesceLimit - 2;
+  EvalSkipLimit = OptionE ? 1000 : std::max(IterationDepth, 6);
+
+  // 2. The root side's check state.
+  inCheck = IsAttacked(position, position.KingWhite, false) ? 1 : 0;
+
+  // 3. First pass only.
+  if (RecordRootMoves && !SetUpFirstPass(position, state, lastMove)) {
+    legal = false;
+    return;
+  }
+
+  // 4. Outside the middlegame the evaluation is never skipped.
+  if (!Middlegame) EvalSkipLimit = 1000;
+}
+
+void RootBookkeeping(Move move, const PrincipalLine& childLine, const NodeState& rootState,
+                     bool firstOrImproved, PrincipalLine& line, int& score, bool& cutoff) {
+  if (RecordRootMoves) {
+    // 1. First pass: every root move gets its own exact score with the full window.
+    if (IsForcedReply(move)) {
+      TakeLine(move, childLine, line);
+      score = Infinity;
+      MoveDecided = true;
+      RootSource = 2;
+    } else if (move == BookHints[0] && RootBest < Infinity && score < Infinity &&
+               (RootSource != 1 || PureBook)) {
+      TakeLine(move, childLine, line);
+      score = Infinity - 1;
+      MoveDecided = true;
+    }
+    RecordRootMove(move, score - rootState.StaticScore);
+    if (score > RootBest) {
+      RootBest = score;
+      RootPV = line;
+    }
+    score = -Infinity;
+  } else if (firstOrImproved) {
+    // 2. Later iterations.
+    RootBest = score;
+    if (RootMovesSearched == 0 && AspirationFails > 0 && SavedResultScore >= 31000 &&
+        RootBest < SavedResultScore) {
+      // A mate found before the window failed is kept when the repeat finds less.
+      RootBest = SavedResultScore;
+      RootPV = SavedResultLine;
+      score = SavedResultScore;
+      line = SavedResultLine;
+      cutoff = true;
+    } else {
+      RootPV = line;
+      // Always true in later iterations (depth 4 on); kept as the rule reads.
+      if (IterationDepth > 3 || RootBest < 31000) {
+        SendThinking(20);
+        if (TestMode && IterationDepth > 4) AddThinkingLine(RootMovesSearched);
+      }
+    }
+  }
+
+  // 3. Every root move.
+  ++RootMovesSearched;
+  RootMoveTimeTest();
+}
+
+bool RootMoveRules(const Position& position, NodeState& state, Move rootMove, int inCheck,
+                   int& score) {
+  // 1. A quiet king step to the back rank (or b2, g2) that gives no check, in the middlegame.
+  if (rootMove.Kind == KindQuiet && position.Board[rootMove.To] == WhiteKing && inCheck <= 0 &&
+      state.PieceMaterialBlack > 1650 &&
+      ((rootMove.To >= 21 && rootMove.To <= 28) || rootMove.To == 32 || rootMove.To == 37)) {
+    state.PathBonus -= 3;
+  }
+
+  // 2. With book hints the deepening chooses among the book moves only.
+  if (RootSource == 1) {
+    if (rootMove == BookHints[0]) {
+      if (RecordRootMoves) ++BookHintsSeen;
+      if (!PureBook) state.PathBonus += 20;
+    } else if (std::find(BookHints + 1, BookHints + 21, rootMove) != BookHints + 21) {
+      if (RecordRootMoves) ++BookHintsSeen;
+    } else if (!RecordRootMoves && BookHintsSeen > 0) {
+      score = -Infinity;
+      return true;
+    }
+  }
+
+  // 3. Once the forced reply is found, every other root move counts for nothing.
+  if (RootSource == 2 && CommandText(rootMove) != ForcedReply) {
+    score = 0;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace korvel

@@ -1,0 +1,249 @@
+// The transposition table and the position key it is indexed by. The key covers the placement
+// of the pieces only; the side to move is told apart by the two tables (odd and even plies),
+// castling rights and the en-passant file by the signature byte of each entry.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "search/search.h"
+
+namespace korvel {
+
+TableBucket* OddPlyTable = nullptr;
+TableBucket* EvenPlyTable = nullptr;
+std::uint32_t BucketMask = 0;
+std::int16_t TableGeneration = 2;
+int TableSizeFactor = 0;
+bool TableSizeReduced = false;
+
+namespace {
+
+constexpr std::uint32_t BucketsPerFactor = 65536;
+constexpr int LargestFactor = 64;
+int RequestedFactor = 0;
+
+std::uint64_t SquareKey(int square, PieceCode code) {
+  return PieceSquareKeys[Square64[square]][PieceIndex[code]];
+}
+
+TableBucket& BucketOf(const NodeState& state, int ply) {
+  TableBucket* table = (ply & 1) ? OddPlyTable : EvenPlyTable;
+  return table[std::uint32_t(state.HashKey) & BucketMask];
+}
+
+std::uint64_t EntryKey(const TableEntry& entry) {
+  return std::uint64_t(entry.StoredKeyHigh) << 32 | entry.StoredKeyLow;
+}
+
+bool EntryMatches(const TableEntry& entry, std::uint64_t key, int signature) {
+  return entry.StoredMove != 0 && entry.Generation >= TableGeneration - 1 &&
+         EntryKey(entry) == key && entry.Signature == signature;
+}
+
+}  // namespace
+
+bool InitTransTable(int factor) {
+  // The bucket index is a mask, so the factor must be a power of two.
+  int wanted = 1;
+  while (wanted * 2 <= factor && wanted < LargestFactor) wanted *= 2;
+  RequestedFactor = wanted;
+  std::free(OddPlyTable);
+  std::free(EvenPlyTable);
+  OddPlyTable = EvenPlyTable = nullptr;
+  for (int size = wanted; size >= 1; size /= 2) {
+    const std::size_t buckets = std::size_t(size) * BucketsPerFactor;
+    // Zeroed memory: every slot starts empty with generation 0.
+    auto* odd = static_cast<TableBucket*>(std::calloc(buckets, sizeof(TableBucket)));
+    auto* even =
+        odd ? static_cast<TableBucket*>(std::calloc(buckets, sizeof(TableBucket))) : nullptr;
+    if (odd && even) {
+      OddPlyTable = odd;
+      EvenPlyTable = even;
+      BucketMask = std::uint32_t(buckets - 1);
+      TableSizeFactor = size;
+      TableSizeReduced = size != wanted;
+      return !TableSizeReduced;
+    }
+    std::free(odd);
+  }
+  // Not even the smallest tables could be had: nothing can run without them.
+  std::fputs("korvel: no memory for the transposition table\n", stderr);
+  std::exit(1);
+}
+
+ShortText TableAllocationText() {
+  if (!TableSizeReduced) return ShortText();
+  return "hash: HASH=" + std::to_string(RequestedFactor) +
+         " could not be allocated, using HASH=" + std::to_string(TableSizeFactor);
+}
+
+std::uint64_t FullKey(const Position& position) {
+  std::uint64_t key = 0;
+  for (int square = 21; square <= 98; ++square) {
+    if (EmptyBoard.Board[square] != 0) continue;  // border squares
+    const PieceCode code = position.Board[square];
+    if (code != 0) key ^= SquareKey(square, code);
+  }
+  return key;
+}
+
+void UpdateKey(int ply, NodeState& state, const Position& position, PieceCode captured, Move move) {
+  state.HashKey = KeyAfterMove(ply, state.HashKey, position, captured, move);
+}
+
+std::uint64_t KeyAfterMove(int ply, std::uint64_t parentKey, const Position& position,
+                           PieceCode captured, Move move) {
+  if (ply <= 1) return FullKey(position);
+  if (move.Kind == KindNone) return parentKey;  // a null move leaves the key as it is
+  const PieceCode mover = MovedPieceAt[ply - 1];
+  std::uint64_t key = parentKey;
+  const int from = move.From, to = move.To;
+  switch (move.Kind) {
+    case KindQuiet:
+      key ^= SquareKey(from, mover);
+      key ^= SquareKey(to, move.Promo > 0 ? move.Promo : mover);
+      break;
+    case KindCapture:
+      key ^= SquareKey(to, captured);
+      key ^= SquareKey(from, mover);
+      key ^= SquareKey(to, move.Promo > 0 ? move.Promo : mover);
+      break;
+    case KindEnPassant:
+      key ^= SquareKey(from, mover) ^ SquareKey(to, mover);
+      key ^= captured == WhitePawn ? SquareKey(to + 10, WhitePawn) : SquareKey(to - 10, BlackPawn);
+      break;
+    default:  // castling: the king's two squares and the rook's
+      key ^= SquareKey(from, mover) ^ SquareKey(to, mover);
+      if (to == 23) {
+        key ^= SquareKey(21, WhiteRook) ^ SquareKey(24, WhiteRook);
+      } else if (to == 27) {
+        key ^= SquareKey(28, WhiteRook) ^ SquareKey(26, WhiteRook);
+      } else if (to == 93) {
+        key ^= SquareKey(91, BlackRook) ^ SquareKey(94, BlackRook);
+      } else {
+        key ^= SquareKey(98, BlackRook) ^ SquareKey(96, BlackRook);
+      }
+      break;
+  }
+  return key;
+}
+
+void PrefetchBucket(std::uint64_t key, int ply) {
+  const TableBucket* table = (ply & 1) ? OddPlyTable : EvenPlyTable;
+  __builtin_prefetch(&table[std::uint32_t(key) & BucketMask]);
+}
+
+int PositionSignature(const Position& position) {
+  return (position.CastleWhite + 4 * position.CastleBlack + 16 * FileOf[position.EpSquare]) & 255;
+}
+
+Move ProbeTable(const Position& position, const NodeState& state, int ply, int bound, int& margin,
+                int remainingDepth) {
+  margin = NoMargin;
+  const TableBucket& bucket = BucketOf(state, ply);
+  const int signature = PositionSignature(position);
+  const bool odd = (ply & 1) != 0;
+  std::uint32_t moves[2] = {0, 0};
+  int margins[2] = {NoMargin, NoMargin};
+  auto examine = [&](int slot) {
+    const TableEntry& entry = bucket.Slot[slot];
+    if (!EntryMatches(entry, state.HashKey, signature)) return;
+    moves[slot] = entry.StoredMove;
+    const bool proves = odd ? entry.StoredScore >= bound : entry.StoredScore <= bound;
+    if (proves) margins[slot] = entry.Draft - remainingDepth;
+  };
+  examine(0);
+  if (margins[0] >= 0) {
+    margin = margins[0];
+    return MoveFromWord(moves[0]);
+  }
+  examine(1);
+  int chosen;
+  if (margins[1] < margins[0]) {
+    chosen = 0;
+  } else if (margins[0] < margins[1]) {
+    chosen = 1;
+  } else if (moves[0] != 0) {
+    chosen = 0;
+  } else if (moves[1] != 0) {
+    chosen = 1;
+  } else {
+    return NoMove;
+  }
+  margin = margins[chosen];
+  return MoveFromWord(moves[chosen]);
+}
+
+void StoreTable(const Position& position, const NodeState& state, int ply,
+                const PrincipalLine& line, int remainingDepth, int score) {
+  if (score > TableScoreLimit) score = TableScoreLimit;
+  if (score < -TableScoreLimit) score = -TableScoreLimit;
+  // A result outside the aspiration window, or found under a reduced or zero-window pass, is
+  // only a bound on the wrong side: keep its move, never let it prove anything.
+  if (ply & 1) {
+    if (score < RootAlpha || ReductionMark[ply - 1] != 0) score = OddPlyMarker;
+  } else {
+    if (score > RootBeta || ReductionMark[ply - 1] != 0) score = EvenPlyMarker;
+  }
+  TableBucket& bucket = BucketOf(state, ply);
+  TableEntry& latest = bucket.Slot[1];
+  latest.Generation = TableGeneration;
+  latest.StoredKeyLow = std::uint32_t(state.HashKey);
+  latest.StoredKeyHigh = std::uint32_t(state.HashKey >> 32);
+  latest.Signature = std::uint8_t(PositionSignature(position));
+  latest.StoredMove = MoveWord(line.Moves[1]);
+  // The remaining depth of a stored node lies in 0..IterationDepth - 1, well inside a byte.
+  latest.Draft = std::int8_t(remainingDepth);
+  latest.StoredScore = std::int16_t(score);
+  TableEntry& deep = bucket.Slot[0];
+  if (deep.StoredMove == 0 || deep.Generation < TableGeneration || deep.Draft < remainingDepth) {
+    deep = latest;
+  }
+}
+
+bool ProbeRootMate(const Position& position, const NodeState& state, Move& move) {
+  const TableBucket& bucket = BucketOf(state, 1);
+  const int signature = PositionSignature(position);
+  for (const TableEntry& entry : bucket.Slot) {
+    if (EntryMatches(entry, state.HashKey, signature) && entry.StoredScore >= TableScoreLimit) {
+      move = MoveFromWord(entry.StoredMove);
+      return true;
+    }
+  }
+  return false;
+}
+
+void ClearTransTable() {
+  TableGeneration = 2;
+  if (OddPlyTable == nullptr) return;
+  for (std::uint32_t i = 0; i <= BucketMask; ++i) {
+    for (TableBucket* table : {OddPlyTable, EvenPlyTable}) {
+      for (TableEntry& entry : table[i].Slot) {
+        entry.StoredMove = 0;
+        entry.Generation = 0;
+      }
+    }
+  }
+}
+
+void AdvanceTableGeneration() {
+  TableGeneration = std::int16_t(TableGeneration + 1);
+  if (TableGeneration > 32000) ClearTransTable();
+}
+
+ShortText TableStatistics() {
+  std::uint64_t used = 0;
+  if (OddPlyTable != nullptr) {
+    for (std::uint32_t i = 0; i <= BucketMask; ++i) {
+      for (const TableBucket* table : {OddPlyTable, EvenPlyTable}) {
+        used += (table[i].Slot[0].StoredMove != 0) + (table[i].Slot[1].StoredMove != 0);
+      }
+    }
+  }
+  const double slots = 4.0 * (double(BucketMask) + 1.0);
+  char percent[32];
+  std::snprintf(percent, sizeof percent, "%2.0f", double(used) / slots * 100.0);
+  return "posities in ht: " + std::to_string(used) + " = " + percent + " %  van ht";
+}
+
+}  // namespace korvel

@@ -1,0 +1,223 @@
+// The PGN tools: selecting games, and building text books from the games of listed players.
+#include "tests/book/book_test_util.h"
+
+namespace korvel::booktest {
+namespace {
+
+// A move text in coordinate form with move numbers up to lastNumber, each move pair given by
+// pair(k).
+std::string MoveText(int lastNumber, const std::string& pair = "a2a3 a7a6") {
+  std::string text;
+  for (int k = 1; k <= lastNumber; ++k) text += std::to_string(k) + "." + pair + " ";
+  return text;
+}
+
+const std::string FullGame = MoveText(16);
+const std::string FullCandidate = [] {
+  std::string moves;
+  for (int k = 1; k <= 14; ++k) moves += "a2a3a7a6";
+  return moves;
+}();
+
+std::vector<std::string> Game(const std::string& white, const std::string& black,
+                              const std::string& result, const std::string& moves,
+                              const std::string& site = "Wijk aan Zee") {
+  return {"[Event \"Tata Steel\"]",
+          "[Site \"" + site + "\"]",
+          "[White \"" + white + "\"]",
+          "[Black \"" + black + "\"]",
+          "[Result \"" + result + "\"]",
+          "",
+          moves + result,
+          ""};
+}
+
+struct BuiltBook {
+  int count;
+  std::vector<std::string> lines;  // the book lines after the two header lines
+  std::vector<std::string> header;
+};
+
+BuiltBook Build(const std::vector<std::vector<std::string>>& games, bool whiteSide,
+                int moveLimit = 14) {
+  const auto folder = ScratchFolder("build");
+  std::vector<std::string> input;
+  for (const auto& game : games) input.insert(input.end(), game.begin(), game.end());
+  WriteTextFile(folder / "games.pgn", input);
+  BuiltBook built;
+  built.count = BuildBook((folder / "games.pgn").string(), (folder / "book.txt").string(),
+                          moveLimit, whiteSide);
+  const std::vector<std::string> output = ReadTextFile(folder / "book.txt");
+  for (std::size_t i = 0; i < output.size(); ++i) {
+    (i < 2 ? built.header : built.lines).push_back(output[i]);
+  }
+  return built;
+}
+
+TEST(BuildBook, KeptGameGivesItsMovesAndWhoPlayedWhere) {
+  const BuiltBook built = Build({Game("Carlsen, Magnus", "Giri, Anish", "1-0", FullGame)}, true);
+  ASSERT_EQ(built.count, 1);
+  EXPECT_EQ(built.header[0], std::string("\\ Wit  Spelers: ") + PlayerList);
+  EXPECT_EQ(built.header[1], "\\ 1  varianten");
+  ASSERT_EQ(built.lines.size(), 1u);
+  EXPECT_EQ(built.lines[0], FullCandidate + "\\CARLSEN,MAGNUS 1-0 WIJKAANZEE");
+}
+
+TEST(BuildBook, WhichGamesAreKept) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> game;
+    bool whiteSide;
+    const char* expected;  // the candidate, or "" when nothing is added
+  };
+  const Case cases[] = {
+      {"no move 15 in the first move line", Game("Carlsen", "X", "1-0", MoveText(14)), true, ""},
+      {"a knight move", Game("Carlsen", "X", "1-0", "1.Ng1f3 " + MoveText(16)), true, ""},
+      {"a rook move", Game("Carlsen", "X", "1-0", "1.e2e4 e7e5 2.Rh1g1 " + FullGame), true, ""},
+      {"a bishop move", Game("Carlsen", "X", "1-0", "1.Bf1c4 " + FullGame), true, ""},
+      {"a comment", Game("Carlsen", "X", "1-0", "1.e2e4 {best} " + FullGame), true, ""},
+      {"a blitz site", Game("Carlsen", "X", "1-0", FullGame, "Online Blitz"), true, ""},
+      {"a blindfold site", Game("Carlsen", "X", "1/2-1/2", FullGame, "Blind Monaco"), true, ""},
+      {"a simultaneous display", Game("Carlsen", "X", "1-0", FullGame, "Simul Oslo"), true, ""},
+      {"a loss of the white player", Game("Carlsen", "X", "0-1", FullGame), true, ""},
+      {"a draw", Game("Carlsen", "X", "1/2-1/2", FullGame), true, FullCandidate.c_str()},
+      {"a win of the black player", Game("X", "Kramnik, V", "0-1", FullGame), false,
+       FullCandidate.c_str()},
+      {"a loss of the black player", Game("X", "Kramnik, V", "1-0", FullGame), false, ""},
+      {"a listed white player for the black book", Game("Anand", "X", "1/2-1/2", FullGame), false,
+       ""},
+      {"an unlisted player", Game("Nobody, A", "X", "1-0", FullGame), true, ""},
+      {"a full name without comma", Game("Magnus Carlsen", "X", "1-0", FullGame), true, ""},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const BuiltBook built = Build({test.game}, test.whiteSide);
+    if (*test.expected == '\0') {
+      EXPECT_EQ(built.count, 0);
+      EXPECT_TRUE(built.lines.empty());
+    } else {
+      ASSERT_EQ(built.lines.size(), 1u);
+      EXPECT_EQ(built.lines[0].substr(0, built.lines[0].find('\\')), test.expected);
+    }
+  }
+}
+
+TEST(BuildBook, MoveTextIsCutAndCleaned) {
+  // Castling in capitals leaves no characters; a promotion loses its Q; move numbers go. With a
+  // limit of 9 moves the cut is made before "10".
+  std::string moves = "1.e2e4 e7e5 2.O-O g8f6 3.b7a8Q a7a6 ";
+  std::string expected = "e2e4e7e5g8f6b7a8a7a6";
+  for (int k = 4; k <= 11; ++k) {
+    moves += std::to_string(k) + ".a2a3 a7a6 ";
+    if (k <= 9) expected += "a2a3a7a6";
+  }
+  const BuiltBook built = Build({Game("Anand", "X", "1-0", moves)}, true, 9);
+  ASSERT_EQ(built.lines.size(), 1u);
+  EXPECT_EQ(built.lines[0], expected + "\\ANAND 1-0 WIJKAANZEE");
+}
+
+TEST(BuildBook, LinesAreSortedAndEqualLinesStayTogether) {
+  const BuiltBook built = Build({Game("Anand", "X", "1-0", MoveText(16, "d2d4 d7d5")),
+                                 Game("Anand", "X", "1-0", MoveText(16, "c2c4 e7e5")),
+                                 Game("Anand", "X", "1-0", MoveText(16, "d2d4 d7d5"))},
+                                true);
+  ASSERT_EQ(built.lines.size(), 3u);
+  EXPECT_EQ(built.lines[0].substr(0, 4), "c2c4");
+  EXPECT_EQ(built.lines[1], built.lines[2]);
+}
+
+TEST(BuildBook, StopsAtSixThousandLines) {
+  std::vector<std::vector<std::string>> games;
+  for (int i = 0; i < 6001; ++i) {
+    // The last game would sort first; it must still be dropped.
+    games.push_back(Game("Anand", "X", "1-0", MoveText(16, i == 6000 ? "a2a3 a7a6" : "h2h3 h7h6")));
+  }
+  const BuiltBook built = Build(games, true);
+  EXPECT_EQ(built.count, 6000);
+  EXPECT_EQ(built.header[1], "\\ 6000  varianten");
+  ASSERT_EQ(built.lines.size(), 6000u);
+  EXPECT_EQ(built.lines[0].substr(0, 4), "h2h3");
+}
+
+TEST(BuildBook, MissingInputLeavesTheOutputAlone) {
+  const auto folder = ScratchFolder("missing-input");
+  WriteTextFile(folder / "book.txt", {"keep me"});
+  EXPECT_EQ(BuildBook((folder / "none.pgn").string(), (folder / "book.txt").string(), 14, true),
+            -1);
+  EXPECT_EQ(ReadTextFile(folder / "book.txt"), std::vector<std::string>{"keep me"});
+}
+
+TEST(IsListedPlayer, SurnameBeforeTheCommaOrTheClosingQuote) {
+  struct Case {
+    const char* line;
+    bool listed;
+  };
+  const Case cases[] = {
+      {"[WHITE\"CARLSEN,MAGNUS\"]", true}, {"[WHITE\"CARLSEN\"]", true},
+      {"[BLACK\"KASPAROV,G\"]", true},     {"[WHITE\"MAGNUSCARLSEN\"]", false},
+      {"[WHITE\"CARL\"]", false},          {"[WHITE\"\"]", false},
+      {"[WHITECARLSEN]", false},           {"[WHITE\"CARLSEN", false},
+      {"[WHITE\",CARLSEN\"]", false},
+  };
+  for (const Case& test : cases) EXPECT_EQ(IsListedPlayer(test.line), test.listed) << test.line;
+}
+
+TEST(StripTagChars, RemovesQuotesAndBrackets) {
+  EXPECT_EQ(StripTagChars("\"WIJK[AAN]ZEE\"]"), "WIJKAANZEE");
+}
+
+TEST(ExtractGames, CopiesTheGamesHoldingTheSelectionIncludingTheLastOne) {
+  const auto folder = ScratchFolder("extract");
+  std::vector<std::string> input = {"preamble"};
+  const auto add = [&](const std::vector<std::string>& game) {
+    input.insert(input.end(), game.begin(), game.end());
+  };
+  add(Game("Carlsen, Magnus", "Giri, Anish", "1-0", FullGame));
+  add(Game("Nobody", "Somebody", "1-0", FullGame));
+  add(Game("Nobody", "Giri, Anish", "0-1", "1.g1f3 carlsen-style 2.b2b3 "));  // in the moves
+  std::vector<std::string> longGame = Game("Giri, A", "X", "1-0", "");
+  for (int i = 0; i < 120; ++i) longGame.push_back("line " + std::to_string(i));
+  add(longGame);
+  add(Game("Caruana", "Carlsen, M", "1/2-1/2", FullGame));  // the last game of the file
+  WriteTextFile(folder / "xx.txt", input);
+
+  EXPECT_EQ(ExtractGames((folder / "xx.txt").string(), (folder / "yy.txt").string(), "car lsen"),
+            3);
+  const std::vector<std::string> output = ReadTextFile(folder / "yy.txt");
+  ASSERT_EQ(output.size(), 3 * 8u);
+  EXPECT_EQ(output[2], "[White \"Carlsen, Magnus\"]");
+  EXPECT_EQ(output[8 + 6], "1.g1f3 carlsen-style 2.b2b3 0-1");
+  EXPECT_EQ(output[16 + 2], "[White \"Caruana\"]");
+
+  EXPECT_EQ(ExtractGames((folder / "xx.txt").string(), (folder / "giri.txt").string(), "giri"), 3);
+  const std::vector<std::string> giri = ReadTextFile(folder / "giri.txt");
+  // The long game keeps its first 100 lines.
+  ASSERT_EQ(giri.size(), 8u + 8u + 100u);
+  EXPECT_EQ(giri.back(), "line 91");
+}
+
+TEST(ExtractGames, MissingInputLeavesTheOutputAlone) {
+  const auto folder = ScratchFolder("extract-missing");
+  WriteTextFile(folder / "yy.txt", {"keep me"});
+  EXPECT_EQ(ExtractGames((folder / "xx.txt").string(), (folder / "yy.txt").string(), "x"), -1);
+  EXPECT_EQ(ReadTextFile(folder / "yy.txt"), std::vector<std::string>{"keep me"});
+}
+
+TEST(PgnCommands, UseTheFixedNamesInThePgnFolderIgnoringCase) {
+  const auto settings = ScratchFolder("commands");
+#ifndef _WIN32
+  std::filesystem::create_directories(settings / "pgnextract");
+  WriteTextFile(settings / "pgnextract" / "XX2600U.TXT",
+                Game("Kasparov, Garry", "Karpov, Anatoly", "1/2-1/2", FullGame));
+  WriteTextFile(settings / "pgnextract" / "Xx.txt", Game("Kasparov", "Karpov", "1-0", FullGame));
+  EXPECT_EQ(RunBuildBookCommand(FolderText(settings), true), 1);
+  EXPECT_EQ(RunBuildBookCommand(FolderText(settings), false), 1);
+  EXPECT_TRUE(std::filesystem::exists(settings / "pgnextract" / "Wxxboek.txt"));
+  EXPECT_TRUE(std::filesystem::exists(settings / "pgnextract" / "Zxxboek.txt"));
+  EXPECT_EQ(RunExtractGamesCommand(FolderText(settings), "KARPOV"), 1);
+  EXPECT_EQ(ReadTextFile(settings / "pgnextract" / "yy.txt").size(), 8u);
+#endif
+}
+
+}  // namespace
+}  // namespace korvel::booktest

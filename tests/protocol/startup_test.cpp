@@ -1,0 +1,93 @@
+// Start-up and the end of the process, through real pipes: the settings file decides whether the
+// engine starts at all, and both "quit" and the end of input end it cleanly.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+
+#include "tests/support/engine_process.h"
+
+namespace korvel {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Program {
+  const char* name;
+  const char* path;
+};
+
+const Program Programs[] = {{"KorvelChess", KORVEL_CHESS_PROGRAM},
+                            {"FastKorvel", FAST_KORVEL_PROGRAM}};
+
+void PrintTo(const Program& program, std::ostream* stream) { *stream << program.name; }
+
+class StartupTest : public ::testing::TestWithParam<Program> {
+ protected:
+  void SetUp() override { ASSERT_TRUE(scratch.Valid()); }
+
+  void CopyShippedSettings() {
+    std::filesystem::copy_file(std::filesystem::path(KORVEL_SOURCE_DIR) / "data/korvelinit.txt",
+                               scratch.Path() / "korvelinit.txt");
+  }
+
+  ScratchDirectory scratch;
+  EngineProcess engine;
+};
+
+TEST_P(StartupTest, EndsWithCodeZeroOnQuit) {
+  CopyShippedSettings();
+  ASSERT_TRUE(engine.Start(GetParam().path, scratch.Path()));
+  ASSERT_TRUE(engine.WriteLine("xboard"));
+  ASSERT_TRUE(engine.WriteLine("quit"));
+  EXPECT_EQ(engine.WaitForExit(10s), 0);
+  EXPECT_EQ(engine.ReadError(1s), "");
+}
+
+TEST_P(StartupTest, EndsWithCodeZeroAtEndOfInput) {
+  CopyShippedSettings();
+  ASSERT_TRUE(engine.Start(GetParam().path, scratch.Path()));
+  ASSERT_TRUE(engine.WriteLine("xboard"));
+  engine.CloseInput();
+  EXPECT_EQ(engine.WaitForExit(10s), 0);
+}
+
+TEST_P(StartupTest, WithoutSettingsFileStopsWithMessageOnStandardError) {
+  ASSERT_TRUE(engine.Start(GetParam().path, scratch.Path()));
+  engine.WriteLine("xboard");
+  engine.CloseInput();
+  std::optional<int> code = engine.WaitForExit(10s);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_GT(*code, 0);
+  EXPECT_EQ(engine.ReadRemainingOutput(1s), "");
+  EXPECT_EQ(engine.ReadError(1s), "File not found (korvelinit.txt)\n");
+}
+
+// With CLOG=1 the dialogue log is created in the settings folder with its two header lines, and
+// every line read is logged.
+TEST_P(StartupTest, ConsoleLogHeaderAndInputLines) {
+  std::ofstream(scratch.Path() / "korvelinit.txt") << "clog = 1\nKIBS=1\n";
+  ASSERT_TRUE(engine.Start(GetParam().path, scratch.Path()));
+  ASSERT_TRUE(engine.WriteLine("xboard"));
+  ASSERT_TRUE(engine.WriteLine("quit"));
+  ASSERT_EQ(engine.WaitForExit(10s), 0);
+  std::ifstream log(scratch.Path() / "conlogbestand.txt");
+  std::string title, kibitz, first;
+  ASSERT_TRUE(std::getline(log, title));
+  ASSERT_TRUE(std::getline(log, kibitz));
+  const std::string version = std::string(GetParam().name) == "FastKorvel" ? "070525" : "070603";
+  // The status line shows the state after start-up: pondering on, level 12.
+  EXPECT_EQ(title, "KorvelChess " + version + " P+ E0 L12 O11 C0");
+  EXPECT_EQ(kibitz, "Kibitz aan");
+  ASSERT_TRUE(std::getline(log, first));
+  EXPECT_EQ(first, "in:  xboard");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, StartupTest, ::testing::ValuesIn(Programs),
+                         [](const auto& instance) { return std::string(instance.param.name); });
+
+}  // namespace
+}  // namespace korvel

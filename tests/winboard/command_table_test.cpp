@@ -1,0 +1,292 @@
+// The command table of the main loop, row by row, and the handling of lines that arrive while
+// the engine thinks.
+#include <cctype>
+#include <cmath>
+#include <cstring>
+
+#include "tests/winboard/front_end_fixture.h"
+
+namespace korvel {
+namespace {
+
+using CommandTableTest = FrontEndTest;
+
+long double Seconds(long double days) { return days * 86400.0L; }
+
+TEST_F(CommandTableTest, LevelReadsTheLastThreeWordsOfTheRawLine) {
+  Send({"level 40 5 0"});
+  EXPECT_EQ(MovesPerControl, 40);
+  EXPECT_NEAR(double(Seconds(TimeBase)), 298.0, 0.01);
+  EXPECT_EQ(TimeLeft, TimeBase);
+
+  Send({"level 0 2 12  "});
+  EXPECT_EQ(MovesPerControl, 0);
+  EXPECT_NEAR(double(Seconds(Increment)), 12.0, 1e-6);
+  EXPECT_NEAR(double(Seconds(TimeBase)), 118.0, 0.01);
+
+  // The minutes:seconds base of xboard 4.9 keeps its form through the blank-separated words.
+  Send({"level 0 0:10 0.1"});
+  EXPECT_NEAR(double(Seconds(Increment)), 0.1, 1e-6);
+  EXPECT_LT(double(Seconds(TimeBase)), 10.0);
+}
+
+TEST_F(CommandTableTest, SettingsRows) {
+  Send({"time 1000"});
+  EXPECT_NEAR(double(TimeLeft * 8640000.0L), 970.0, 1e-6);
+  Send({"hard"});
+  EXPECT_TRUE(PonderEnabled);
+  Send({"easy"});
+  EXPECT_FALSE(PonderEnabled);
+  // A console line that starts with "/" reaches the dispatcher whole.
+  Send({"/l = 8"});
+  EXPECT_EQ(Level, 8);
+  Send({"quit"});
+  EXPECT_TRUE(QuitRequested);
+}
+
+TEST_F(CommandTableTest, UnknownLinesChangeNothingAndSendNothing) {
+  const Position before = GamePosition;
+  std::vector<std::string> sent =
+      Send({"xboard", "accepted usermove", "rejected ping", "post", "otim 100", "computer",
+            "random", "?", "ping 7", "", "e2-e4", "white", "black", "st 5", std::string(250, 'z')});
+  EXPECT_TRUE(sent.empty());
+  EXPECT_EQ(GameRecordCount, 0);
+  EXPECT_EQ(std::memcmp(&before, &GamePosition, sizeof(Position)), 0);
+  EXPECT_FALSE(QuitRequested);
+}
+
+TEST_F(CommandTableTest, TheFirstNewIsIgnoredAndLaterOnesStartAGameAsBlack) {
+  IgnoreFirstNew = true;
+  EngineHasWhite = true;
+  NewGame();
+  Send({"new"});
+  EXPECT_FALSE(IgnoreFirstNew);
+  EXPECT_TRUE(EngineHasWhite);
+  Send({"force", "new"});
+  EXPECT_FALSE(EngineHasWhite);
+  EXPECT_FALSE(ForceMode);
+}
+
+TEST_F(CommandTableTest, ResultEndsTheProcessOnlyWithQuitAfterGame) {
+  Send({"usermove e2e4"});
+  ASSERT_EQ(GameRecordCount, 1);
+  Send({"result 1-0 {White mates}"});
+  EXPECT_FALSE(QuitRequested);
+  EXPECT_EQ(GameRecordCount, 0);
+  EXPECT_FALSE(EngineHasWhite);
+
+  QuitAfterGame = true;
+  Send({"result 1/2-1/2"});
+  EXPECT_TRUE(QuitRequested);
+}
+
+TEST_F(CommandTableTest, ForceModeCollectsTakesBackAndDropsBeyondTheLimit) {
+  Send({"force", "usermove e2e4", "e7e5", "usermove g1f3", "usermove a7a8q"});
+  ASSERT_EQ(ForceCount, 4);
+  EXPECT_EQ(ForceMoves[1], "E2E4");
+  EXPECT_EQ(ForceMoves[2], "E7E5");
+  EXPECT_EQ(ForceMoves[4], "A7A8D");
+  EXPECT_EQ(GameRecordCount, 0);  // nothing is played yet
+  Send({"undo"});
+  EXPECT_EQ(ForceCount, 3);
+  Send({"force"});  // a second "force" keeps the collected moves
+  EXPECT_EQ(ForceCount, 3);
+  Send({"remove"});
+  EXPECT_EQ(ForceCount, 1);
+  Send({"undo", "undo", "undo"});
+  EXPECT_EQ(ForceCount, 0);
+
+  for (int i = 0; i < ForceMovesSize + 5; ++i) HandleProtocolLine(i % 2 ? "g8f6" : "g1f3");
+  EXPECT_EQ(ForceCount, ForceMovesSize);
+  Send({"undo"});  // outside force mode "undo" does nothing
+  Send({"new", "undo"});
+  EXPECT_EQ(ForceCount, 0);
+}
+
+TEST_F(CommandTableTest, ForceInTheMiddleOfAGameStartsFromItsMoves) {
+  std::vector<std::string> sent = Send({"usermove e2e4"});
+  ASSERT_EQ(MoveLines(sent).size(), 1u);
+  Send({"force"});
+  ASSERT_EQ(ForceCount, 2);
+  EXPECT_EQ(ForceMoves[1], "E2E4");
+  ShortText reply = ForceMoves[2];
+  for (char& c : reply) c = char(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_EQ("move " + reply, MoveLines(sent)[0]);
+}
+
+TEST_F(CommandTableTest, SetboardRejectsIllegalPositionsAndKeepsTheGame) {
+  Send({"usermove d2d4"});
+  ASSERT_EQ(GameRecordCount, 1);
+  const Position before = GamePosition;
+  const char* bad[] = {
+      "setboard 4k3/8/8/8/8/8/8/4R1K1 w - - 0 1",  // Black, not to move, in check
+      "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq - 0 1",
+      "setboard P3k3/8/8/8/8/8/8/4K3 w - - 0 1",
+      "setboard",
+  };
+  for (const char* line : bad) {
+    std::vector<std::string> sent = Send({line});
+    ASSERT_EQ(sent.size(), 1u) << line;
+    EXPECT_EQ(sent[0], "tellusererror Illegal position");
+    EXPECT_EQ(GameRecordCount, 1);
+    EXPECT_FALSE(EngineHasWhite);
+    EXPECT_EQ(std::memcmp(&before, &GamePosition, sizeof(Position)), 0) << line;
+  }
+}
+
+TEST_F(CommandTableTest, SetboardChoosesNoSide) {
+  std::vector<std::string> sent =
+      Send({"setboard 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", "time 300", "level 0 1 0"});
+  EXPECT_TRUE(sent.empty());
+  EXPECT_TRUE(GameBeganFromSetUp());
+  EXPECT_EQ(GameRecordCount, 0);
+  EXPECT_FALSE(QuitRequested);
+}
+
+using PeekTest = FrontEndTest;
+
+TEST_F(PeekTest, LinesDuringTheSearch) {
+  struct Case {
+    const char* line;
+    bool stops, kept, moveNow;
+    const char* command;
+  } cases[] = {
+      {"usermove e7e8q", false, false, false, "E7E8D"},
+      {"d7d5", false, false, false, "D7D5"},
+      {"?", true, false, true, ""},
+      {"new", true, true, false, ""},
+      {"quit", true, true, false, ""},
+      {"remove", true, true, false, ""},
+      {"force", true, true, false, ""},
+      {"go", true, true, false, ""},
+      {"result 1-0 {White mates}", true, true, false, ""},
+      {"otim 12000", false, false, false, ""},
+      {"setboard 8/8/8/8/8/8/8/8 w - - 0 1", false, false, false, ""},
+      {"undo", false, false, false, ""},
+      {"/h=5", false, false, false, ""},
+  };
+  for (const Case& c : cases) {
+    StopSearch = StopByInput = MoveNowRequested = false;
+    CommandLine.clear();
+    InputLine = c.line;
+    PeekCommand();
+    EXPECT_EQ(StopSearch, c.stops) << c.line;
+    EXPECT_EQ(StopByInput, c.stops) << c.line;
+    EXPECT_EQ(MoveNowRequested, c.moveNow) << c.line;
+    EXPECT_EQ(InputLine.empty(), !c.kept) << c.line;
+    EXPECT_EQ(CommandLine, c.command) << c.line;
+  }
+  InputLine = "time 12000";
+  PeekCommand();
+  EXPECT_NEAR(double(TimeLeft * 8640000.0L), 11970.0, 1e-6);
+  EXPECT_TRUE(InputLine.empty());
+  StopSearch = StopByInput = false;
+}
+
+TEST_F(PeekTest, APollDuringTheFirstPassLeavesTheLineWaiting) {
+  WriteInput("force\n");
+  RecordRootMoves = true;
+  EXPECT_FALSE(PollPoint());
+  EXPECT_EQ(InputLine, "force");
+  EXPECT_FALSE(StopSearch);
+  RecordRootMoves = false;
+  PollPoint();
+  EXPECT_TRUE(StopSearch);
+  EXPECT_EQ(InputLine, "force");
+  InputLine.clear();
+  StopSearch = StopByInput = false;
+}
+
+class PonderTest : public FrontEndTest {
+ protected:
+  void SetUp() override {
+    FrontEndTest::SetUp();
+    StartPondering();
+  }
+  void StartPondering() {
+    StopSearch = StopByTime = PonderMiss = false;
+    Pondering = true;
+    ClockOn = false;
+    PonderMoveCommand = "E7E5";
+    IterationDepth = 5;
+    DepthLimit = 12;
+    RootMoveCount = 20;
+    RootMovesSearched = 3;
+    AspirationFails = 0;
+    TargetTime = 4 / 86400.0L;
+    MaxTime = 16 / 86400.0L;
+    // Ten seconds of pondering so far.
+    ClockStart = TimeOfDay() - 10 / 86400.0L;
+  }
+  void TearDown() override {
+    StopSearch = StopByTime = PonderMiss = false;
+    Pondering = false;
+    ClockOn = true;
+    FrontEndTest::TearDown();
+  }
+};
+
+TEST_F(PonderTest, AHitTurnsThePonderSearchIntoTheEnginesOwn) {
+  CommandLine = "E7E5";
+  bool returned = true;
+  std::vector<std::string> sent = Caught([&] { returned = PollPoint(); });
+  EXPECT_FALSE(returned);
+  EXPECT_FALSE(StopSearch);
+  EXPECT_TRUE(ClockOn);
+  EXPECT_FALSE(Pondering);
+  EXPECT_TRUE(PonderMoveCommand.empty());
+  EXPECT_NEAR(double(Seconds(PonderTime)), 10.0, 0.5);
+  EXPECT_NEAR(double(Seconds(PonderCredit)), 5.0, 0.25);
+  EXPECT_LT(double(Seconds(Elapsed())), 0.5);  // the clock starts again at the hit
+  ASSERT_EQ(sent.size(), 1u);                  // the thinking line again, without the ponder prefix
+  EXPECT_EQ(sent[0].find('['), std::string::npos) << sent[0];
+}
+
+TEST_F(PonderTest, AHitEndsTheSearchWhenItHasDoneEnough) {
+  // A single legal move, deep enough.
+  CommandLine = "E7E5";
+  RootMoveCount = 1;
+  IterationDepth = 7;
+  Caught([&] { EXPECT_TRUE(PollPoint()); });
+  EXPECT_TRUE(StopSearch && StopByTime);
+
+  // Between iterations past the depth limit with a steady score and enough pondering paid.
+  StartPondering();
+  CommandLine = "E7E5";
+  RootMovesSearched = 0;
+  IterationDepth = 13;
+  IterationScores[12] = 50;
+  IterationScores[11] = 60;
+  Caught([&] { EXPECT_TRUE(PollPoint()); });
+  EXPECT_TRUE(StopSearch && StopByTime);
+
+  // The same with a falling score searches on.
+  StartPondering();
+  CommandLine = "E7E5";
+  RootMovesSearched = 0;
+  IterationDepth = 13;
+  IterationScores[12] = 20;
+  Caught([&] { EXPECT_FALSE(PollPoint()); });
+  EXPECT_FALSE(StopSearch);
+}
+
+TEST_F(PonderTest, AnotherMoveIsAMissThatKeepsTheRealMove) {
+  CommandLine = "D7D5";
+  EXPECT_TRUE(PollPoint());
+  EXPECT_TRUE(StopSearch);
+  EXPECT_TRUE(PonderMiss);
+  EXPECT_EQ(CommandLine, "D7D5");
+  EXPECT_TRUE(Pondering);
+}
+
+TEST_F(PonderTest, TheMoveArrivesThroughThePoll) {
+  WriteInput("usermove e7e5\n");
+  std::vector<std::string> sent = Caught([&] { PollPoint(); });
+  EXPECT_FALSE(Pondering);
+  EXPECT_TRUE(ClockOn);
+  EXPECT_FALSE(StopSearch);
+  EXPECT_EQ(sent.size(), 1u);
+}
+
+}  // namespace
+}  // namespace korvel

@@ -1,0 +1,119 @@
+// The protocol move notation both ways, and the two ends of the channel: SendLine and PollInput.
+#include "tests/winboard/front_end_fixture.h"
+
+namespace korvel {
+namespace {
+
+Move M(int from, int to, int kind, int promo = 0) {
+  return Move{std::uint8_t(from), std::uint8_t(to), std::int8_t(kind), std::uint8_t(promo)};
+}
+
+using NotationTest = FrontEndTest;
+
+TEST_F(NotationTest, MoveToProtocolTextUsesRealCoordinatesAndEnglishLetters) {
+  struct Case {
+    Move move;
+    bool engineHasWhite;
+    const char* text;
+  } cases[] = {
+      {M(35, 55, KindQuiet), true, "e2e4"},
+      {M(35, 55, KindQuiet), false, "e7e5"},
+      {M(25, 27, KindCastle), true, "e1g1"},
+      {M(85, 95, KindQuiet, WhiteQueen), true, "e7e8Q"},
+      {M(85, 95, KindQuiet, WhiteQueen), false, "e2e1Q"},
+      {M(84, 95, KindCapture, BlackQueen), true, "d7e8Q"},
+      {M(85, 95, KindQuiet, WhiteRook), true, "e7e8R"},
+      {M(85, 95, KindQuiet, BlackRook), true, "e7e8R"},
+      {M(85, 95, KindQuiet, WhiteBishop), true, "e7e8B"},
+      {M(85, 95, KindQuiet, BlackBishop), true, "e7e8B"},
+      {M(85, 95, KindQuiet, WhiteKnight), true, "e7e8N"},
+      {M(85, 95, KindQuiet, BlackKnight), true, "e7e8N"},
+      {M(85, 95, KindQuiet, WhitePawn), true, "e7e8"},  // no promotion code: no letter
+  };
+  for (const Case& c : cases) {
+    EngineHasWhite = c.engineHasWhite;
+    EXPECT_EQ(MoveToProtocolText(c.move), c.text) << c.text;
+  }
+}
+
+TEST_F(NotationTest, ProtocolToMoveTextTranslatesOnlyPromotionLetters) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"E2E4", "E2E4"},   {"E7E8Q", "E7E8D"}, {"E7E8R", "E7E8T"}, {"E7E8B", "E7E8L"},
+      {"E7E8N", "E7E8P"}, {"E7E8K", "E7E8"},  {"E7E8D", "E7E8"},  {"E7E8QX", "E7E8D"},
+      {"E2", "E2"},       {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ProtocolToMoveText(c.in), c.out) << c.in;
+}
+
+TEST_F(NotationTest, IsBareMoveNeedsTwoSquaresAndPrefixesUsermove) {
+  struct Case {
+    const char* in;
+    bool bare;
+    const char* out;
+  } cases[] = {
+      {"E2E4", true, "USERMOVEE2E4"}, {"A7A8Q", true, "USERMOVEA7A8Q"},
+      {"H1A8", true, "USERMOVEH1A8"}, {"I2E4", false, "I2E4"},
+      {"E9E4", false, "E9E4"},        {"E2E0", false, "E2E0"},
+      {"E2E", false, "E2E"},          {"GO", false, "GO"},
+      {"E2-E4", false, "E2-E4"},
+  };
+  for (const Case& c : cases) {
+    ShortText text = c.in;
+    EXPECT_EQ(IsBareMove(text), c.bare) << c.in;
+    EXPECT_EQ(text, c.out);
+  }
+}
+
+using ChannelTest = FrontEndTest;
+
+TEST_F(ChannelTest, SendLineWritesOneCutLineWithALineFeedUnlessMuted) {
+  const std::string longText(300, 'x');
+  std::vector<std::string> sent = Caught([&] {
+    SendLine("move e2e4");
+    SendLine("");
+    SendLine(longText);
+    OutputMuted = true;
+    SendLine("move d2d4");
+    OutputMuted = false;
+  });
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0], "move e2e4");
+  EXPECT_EQ(sent[1], std::string(249, 'x'));
+}
+
+TEST_F(ChannelTest, PollInputReadsWholeLinesWithoutLineEnds) {
+  WriteInput("usermove e2e4\r\n \t\r\nlevel 0 5 3 \r\n" + std::string(300, 'a') + "\n");
+  ASSERT_TRUE(PollInput(true));
+  EXPECT_EQ(InputLine, "usermove e2e4");
+  // A line waiting is handed over again without a read.
+  ASSERT_TRUE(PollInput(false));
+  EXPECT_EQ(InputLine, "usermove e2e4");
+  InputLine.clear();
+  EXPECT_FALSE(PollInput(true));  // only blanks and a CR
+  ASSERT_TRUE(PollInput(true));
+  EXPECT_EQ(InputLine, "level 0 5 3");
+  InputLine.clear();
+  ASSERT_TRUE(PollInput(false));
+  EXPECT_EQ(InputLine, std::string(250, 'a'));
+  InputLine.clear();
+  EXPECT_FALSE(PollInput(false));  // nothing waiting: no read
+}
+
+TEST_F(ChannelTest, EndOfInputReadsAsQuitEveryTime) {
+  WriteInput("new");  // a last line without its line feed still counts
+  CloseInput();
+  ASSERT_TRUE(PollInput(true));
+  EXPECT_EQ(InputLine, "new");
+  for (bool blocking : {true, false, true}) {
+    InputLine.clear();
+    ASSERT_TRUE(PollInput(blocking));
+    EXPECT_EQ(InputLine, "quit");
+  }
+  EXPECT_TRUE(InputEnded);
+}
+
+}  // namespace
+}  // namespace korvel

@@ -1,0 +1,161 @@
+// The program's main loop after start-up: protocol lines in, internal commands out. Each line is
+// translated by the first row of the command table that matches and the command it gives is
+// carried out by the dispatcher; while the engine thinks, the search reads the input instead.
+#include "platform/platform.h"
+#include "winboard/winboard.h"
+
+namespace korvel {
+
+bool QuitRequested = false;
+bool IgnoreFirstNew = false;
+bool MoveNowRequested = false;
+
+namespace {
+
+bool BeginsWith(const ShortText& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// "level MOVES BASE INC": the last three words of the raw line, read from the end, so that the
+// base keeps its "minutes:seconds" form.
+void LevelCommand(const ShortText& line) {
+  ShortText words[3];
+  int found = 0;
+  std::size_t end = line.size();
+  while (found < 3 && end > 0) {
+    while (end > 0 && static_cast<unsigned char>(line[end - 1]) <= 32) --end;
+    std::size_t start = end;
+    while (start > 0 && static_cast<unsigned char>(line[start - 1]) > 32) --start;
+    if (start == end) break;
+    words[found++] = line.substr(start, end - start);
+    end = start;
+  }
+  SetLevel(words[2], words[1], words[0]);
+}
+
+// "setboard FEN": the game is set up from the FEN and the loop goes on; the engine takes a side
+// only with "go" (the side to move) or with the next move (the other side).
+void SetBoardCommand(const ShortText& line) {
+  bool error = true;
+  ReadEpd(line.size() > 8 ? line.substr(8) : ShortText(), error);
+  if (error) {
+    SendLine("tellusererror Illegal position");
+    return;
+  }
+  // The collected moves belonged to the old game.
+  if (ForceMode) ForceCount = 0;
+}
+
+void UserMoveCommand(const ShortText& command) {
+  if (ForceMode) {
+    CollectForceMove(command);
+    return;
+  }
+  ShortText move = command.substr(8, 5);
+  if (IsBareMove(move)) SwitchSidesBeforeOpponentMove();
+  CommandLine = ProtocolToMoveText(command.substr(8, 5));
+}
+
+void ForceCommand() {
+  // A second "force" keeps what was collected: those moves are the game's.
+  if (ForceMode) return;
+  ForceMode = true;
+  LoadGamePlies();
+}
+
+void RemoveCommand() {
+  if (ForceMode) {
+    ForceCount = ForceCount > 2 ? ForceCount - 2 : 0;
+  } else {
+    CommandLine = "/B";
+  }
+}
+
+void NewCommand(const ShortText& command) {
+  ForceMode = false;
+  ForceCount = 0;
+  if (IgnoreFirstNew) {
+    IgnoreFirstNew = false;
+    return;
+  }
+  EngineHasWhite = false;
+  LastSetUp.Active = false;
+  CommandLine = "/WB" + command;
+}
+
+void ResultCommand() {
+  ForceMode = false;
+  ForceCount = 0;
+  EngineHasWhite = false;
+  LastSetUp.Active = false;
+  if (QuitAfterGame) {
+    QuitRequested = true;
+  } else {
+    CommandLine = "/WBNEW";
+  }
+}
+
+}  // namespace
+
+void InitFrontEnd() {
+  OutputMuted = false;
+  ForceMode = false;
+  ForceCount = 0;
+  InputLine.clear();
+  StartSetUpGame = StartGameFromPosition;
+}
+
+void HandleProtocolLine(const ShortText& line) {
+  ShortText command = NormaliseText(line);
+  CommandLine.clear();
+  MoveNowRequested = false;
+
+  if (!command.empty() && (command[0] == '/' || command[0] == '\\')) {
+    // A person at the console reaches the whole command language this way.
+    CommandLine = line;
+  } else if (BeginsWith(command, "LEVEL")) {
+    LevelCommand(line);
+  } else if (BeginsWith(command, "SETBOARD")) {
+    SetBoardCommand(line);
+  } else if (command == "QUIT") {
+    QuitRequested = true;
+  } else if (BeginsWith(command, "USERMOVE") || IsBareMove(command)) {
+    UserMoveCommand(command);
+  } else if (command == "FORCE") {
+    ForceCommand();
+  } else if (command == "GO") {
+    ReplayForceMoves();
+  } else if (command == "REMOVE") {
+    RemoveCommand();
+  } else if (command == "UNDO") {
+    if (ForceMode && ForceCount > 0) --ForceCount;
+  } else if (BeginsWith(command, "TIME")) {
+    SetTimeLeft(command.substr(4));
+  } else if (command == "NEW") {
+    NewCommand(command);
+  } else if (BeginsWith(command, "RESULT")) {
+    ResultCommand();
+  } else if (BeginsWith(command, "EASY")) {
+    PonderEnabled = false;
+  } else if (BeginsWith(command, "HARD")) {
+    PonderEnabled = true;
+  }
+
+  if (!CommandLine.empty()) Dispatch();
+  CommandLine.clear();
+}
+
+void RunMainLoop() {
+  // Interfaces may interrupt the engine before each move although it asks them not to.
+  IgnoreInterrupts();
+  QuitRequested = false;
+  IgnoreFirstNew = true;
+  if (!Handshake()) return;
+  while (!QuitRequested) {
+    // A stop command that ended a search is still waiting here and is read without blocking.
+    if (!PollInput(true)) continue;
+    const ShortText line = InputLine;
+    InputLine.clear();
+    HandleProtocolLine(line);
+  }
+}
+
+}  // namespace korvel
