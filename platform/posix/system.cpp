@@ -47,26 +47,54 @@ bool FileExists(const std::string& path) {
   return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-// The engine upper-cases the names it builds, while files on disk keep their own case. Only the
-// last part of the path is matched; when several entries match, the smallest name wins so that
-// the choice does not depend on the order of the directory.
-std::string FindFileIgnoringCase(const std::string& path) {
-  if (path.empty() || FileExists(path)) return path;
-  std::size_t slash = path.find_last_of('/');
-  std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (name.empty()) return path;
+namespace {
+
+// The entry of the folder whose name equals the given one but for letter case ("" when none);
+// the smallest such name wins so that the choice does not depend on the folder's order.
+std::string EntryIgnoringCase(const std::string& folder, const std::string& name) {
   DIR* directory = opendir(folder.empty() ? "." : folder.c_str());
-  if (directory == nullptr) return path;
+  if (directory == nullptr) return "";
   std::string best;
   while (dirent* entry = readdir(directory)) {
-    if (SameIgnoringCase(name, entry->d_name) && (best.empty() || best > entry->d_name) &&
-        FileExists(folder + entry->d_name)) {
+    if (SameIgnoringCase(name, entry->d_name) && (best.empty() || best > entry->d_name)) {
       best = entry->d_name;
     }
   }
   closedir(directory);
-  return best.empty() ? path : folder + best;
+  return best;
+}
+
+}  // namespace
+
+// The engine upper-cases the names it builds, folders included, while files on disk keep their
+// own case: every part of the path that does not exist as written is looked up ignoring case.
+std::string FindFileIgnoringCase(const std::string& path) {
+  if (path.empty() || FileExists(path)) return path;
+  std::string found;
+  std::size_t start = 0;
+  if (path[0] == '/') {
+    found = "/";
+    start = 1;
+  }
+  while (start <= path.size()) {
+    std::size_t slash = path.find('/', start);
+    const bool last = slash == std::string::npos;
+    const std::string part = path.substr(start, last ? std::string::npos : slash - start);
+    if (!part.empty()) {
+      struct stat info {};
+      std::string candidate = found + part;
+      if (::stat(candidate.c_str(), &info) != 0) {
+        const std::string entry = EntryIgnoringCase(found, part);
+        if (entry.empty()) return path;
+        candidate = found + entry;
+      }
+      found = candidate;
+      if (!last) found += '/';
+    }
+    if (last) break;
+    start = slash + 1;
+  }
+  return FileExists(found) ? found : path;
 }
 
 std::string FallbackDirectory() {

@@ -123,6 +123,8 @@ TEST(FileLookupTest, FindFileIgnoringCase) {
   WriteRaw(folder.Path() / "KorvelWhite.bk", "x");
   WriteRaw(folder.Path() / "exact.EPD", "x");
   std::filesystem::create_directory(folder.Path() / "korvelblack.bk");
+  std::filesystem::create_directory(folder.Path() / "Suites");
+  WriteRaw(folder.Path() / "Suites" / "wac.epd", "x");
   struct Case {
     std::string asked;
     std::string found;
@@ -136,6 +138,8 @@ TEST(FileLookupTest, FindFileIgnoringCase) {
       {base + "ABSENT.TXT", base + "ABSENT.TXT"},
       {base + "KORVELWHITE.B", base + "KORVELWHITE.B"},
       {base + "missing-folder/KORVELWHITE.BK", base + "missing-folder/KORVELWHITE.BK"},
+      {base + "SUITES/WAC.EPD", base + "Suites/wac.epd"},  // upper-cased folders too
+      {base + "SUITES/ABSENT.EPD", base + "SUITES/ABSENT.EPD"},
   };
   for (const Case& c : cases) EXPECT_EQ(FindFileIgnoringCase(c.asked), c.found) << c.asked;
 }
