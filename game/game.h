@@ -124,6 +124,10 @@ extern bool PureBook;
 extern bool GPawnRuleWhite;
 extern bool GPawnRuleBlack;
 extern bool DevelopmentRules;
+// Sets these three and the evaluation's settings (C3BlockPenalty, CastlingReadyWhite/Black)
+// before a search from work, the position after the opponent's move; root holds its material.
+struct NodeState;
+void SetTurnRules(const Position& work, const NodeState& root);
 
 // Plays the opponent's move in CommandLine (or, for "/R", nothing) and the engine's reply,
 // announces it and the end of the game, and ponders on the expected answer when allowed.

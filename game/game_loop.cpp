@@ -52,6 +52,15 @@ void RestoreTurnStart() {
             std::begin(ScoreHistory));
 }
 
+// The first pass has played the opponent's move on the game (position, history, counters); a
+// pair without the engine's reply records it.
+void RecordUnansweredMove(Move opponentMove, PieceCode opponentPiece) {
+  ++GameRecordCount;
+  if (GameRecordCount <= GameRecordSize) {
+    GameRecord[GameRecordCount] = {opponentMove, NoMove, opponentPiece, Empty, 0, 0, 0.0};
+  }
+}
+
 // The move as a command text, without the separators of MoveToText: E7E5, E5D6, E7E8D.
 ShortText CommandText(Move move) {
   ShortText text = NormaliseText(MoveToText(move));
@@ -101,8 +110,8 @@ bool HasDevelopmentWork(const Position& p) {
   return queenSide || kingSide;
 }
 
-// The settings of the evaluation and the search for this turn, from the position after the
-// opponent's move.
+}  // namespace
+
 void SetTurnRules(const Position& work, const NodeState& root) {
   C3BlockPenalty = work.Board[33] == WhitePawn && work.Board[55] != WhitePawn ? -15 : 0;
   CastlingReadyWhite =
@@ -115,6 +124,8 @@ void SetTurnRules(const Position& work, const NodeState& root) {
       (work.CastleBlack == 1 || work.CastleBlack == 3) && root.PieceMaterialWhite > 1650;
   DevelopmentRules = root.PieceMaterialWhite >= 2780 && HasDevelopmentWork(work);
 }
+
+namespace {
 
 // The engine waits for the opponent after a ponder search that ended by itself. Returns when
 // the opponent's move or a stop command has arrived.
@@ -201,8 +212,14 @@ TurnEnd SearchAndPlay() {
     return TurnEnd::Finished;
   }
   if (result == EngineSearchResult::StoppedByCommand) {
-    // The command waits for the main loop; the game stays as it was before this search.
-    RestoreTurnStart();
+    // The command waits for the main loop. The engine's reply is dropped, but a real opponent
+    // move stays in the game: the interface has played it, and "force" or "go" rebuild the game
+    // from the record. A ponder search's predicted move was never played and goes.
+    if (Pondering || opponentMove == NoMove) {
+      RestoreTurnStart();
+    } else {
+      RecordUnansweredMove(opponentMove, opponentPiece);
+    }
     return TurnEnd::Finished;
   }
 

@@ -19,8 +19,4 @@ extern bool StopByTime;
 // --- WinBoard front end (winboard/): every protocol line goes out through it. ---
 void SendLine(const ShortText& text);
 
-// --- Test-suite runner (position/): the /V command. ---
-// stand-in until the test-suite runner lands
-void RunTestSuite(const ShortText& fileName, bool& error);
-
 }  // namespace korvel

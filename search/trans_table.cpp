@@ -19,6 +19,10 @@ bool TableSizeReduced = false;
 namespace {
 
 constexpr std::uint32_t BucketsPerFactor = 65536;
+// True while nothing was stored since the tables were allocated (zeroed) or cleared: a clear
+// then has nothing to do. Start-up and every new game clear the tables, and touching tens of
+// megabytes of fresh memory for nothing costs a large part of the start-up time.
+bool TablesEmpty = true;
 constexpr int LargestFactor = 64;
 int RequestedFactor = 0;
 
@@ -57,6 +61,7 @@ bool InitTransTable(int factor) {
     auto* even =
         odd ? static_cast<TableBucket*>(std::calloc(buckets, sizeof(TableBucket))) : nullptr;
     if (odd && even) {
+      TablesEmpty = true;
       OddPlyTable = odd;
       EvenPlyTable = even;
       BucketMask = std::uint32_t(buckets - 1);
@@ -176,6 +181,7 @@ Move ProbeTable(const Position& position, const NodeState& state, int ply, int b
 
 void StoreTable(const Position& position, const NodeState& state, int ply,
                 const PrincipalLine& line, int remainingDepth, int score) {
+  TablesEmpty = false;
   if (score > TableScoreLimit) score = TableScoreLimit;
   if (score < -TableScoreLimit) score = -TableScoreLimit;
   // A result outside the aspiration window, or found under a reduced or zero-window pass, is
@@ -215,7 +221,7 @@ bool ProbeRootMate(const Position& position, const NodeState& state, Move& move)
 
 void ClearTransTable() {
   TableGeneration = 2;
-  if (OddPlyTable == nullptr) return;
+  if (OddPlyTable == nullptr || TablesEmpty) return;
   for (std::uint32_t i = 0; i <= BucketMask; ++i) {
     for (TableBucket* table : {OddPlyTable, EvenPlyTable}) {
       for (TableEntry& entry : table[i].Slot) {
@@ -224,6 +230,7 @@ void ClearTransTable() {
       }
     }
   }
+  TablesEmpty = true;
 }
 
 void AdvanceTableGeneration() {

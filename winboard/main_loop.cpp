@@ -1,7 +1,9 @@
 // The program's main loop after start-up: protocol lines in, internal commands out. Each line is
 // translated by the first row of the command table that matches and the command it gives is
 // carried out by the dispatcher; while the engine thinks, the search reads the input instead.
+#include "book/book.h"
 #include "platform/platform.h"
+#include "search/search.h"
 #include "winboard/winboard.h"
 
 namespace korvel {
@@ -93,6 +95,25 @@ void ResultCommand() {
   }
 }
 
+// The test-suite runner's engine move: one "/R" turn. A run has no opponent to wait for, so
+// the turn never ponders.
+void PlayTestSuiteMove(bool withPvLine, TestSearchReport& report) {
+  const bool ponder = PonderEnabled;
+  const int recorded = GameRecordCount;
+  PonderEnabled = false;
+  CommandLine = "/R";
+  PlayTurn();
+  PonderEnabled = ponder;
+  if (withPvLine) BuildPvLine(16, true);
+  const bool moved = GameRecordCount > recorded && GameRecordCount <= GameRecordSize;
+  report.ThinkingTime = moved ? GameRecord[GameRecordCount].thinkTime : 0.0L;
+  report.Nodes = NodeCount;
+  report.TableLine = TableStatistics();
+  report.PvLine = MessageLine;
+  report.ThinkingLines = ThinkingLines;
+  report.ThinkingLineCount = ThinkingLineCount;
+}
+
 }  // namespace
 
 void InitFrontEnd() {
@@ -101,6 +122,8 @@ void InitFrontEnd() {
   ForceCount = 0;
   InputLine.clear();
   StartSetUpGame = StartGameFromPosition;
+  TestSuiteGame = {[] { return SettingsDir; }, [] { return MaxHorizon; },
+                   [](bool on) { BookOn = on; }, NewGame, PlayTestSuiteMove};
 }
 
 void HandleProtocolLine(const ShortText& line) {

@@ -17,10 +17,16 @@ namespace korvel::booktest {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A fresh, empty folder under the build tree for one test.
+// A fresh, empty folder under the build tree for one test. The test's own name is part of the
+// path, because the test runner may run several tests of this program at the same time.
 inline std::filesystem::path ScratchFolder(const std::string& name) {
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string owner =
+      test == nullptr ? "outside-tests" : std::string(test->test_suite_name()) + "." + test->name();
+  std::string safeOwner;
+  for (char c : owner) safeOwner += (c == '/' ? '_' : c);
   const std::filesystem::path folder =
-      std::filesystem::path(KORVEL_BINARY_DIR) / "book_test_files" / name;
+      std::filesystem::path(KORVEL_BINARY_DIR) / "book_test_files" / safeOwner / name;
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   return folder;

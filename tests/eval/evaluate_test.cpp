@@ -88,6 +88,25 @@ TEST_F(EvaluateTest, PieceTerms) {
       // Knight c3 mobility 12, plus the c3 setting.
       {"c3 blocked", "4k3/8/8/8/8/2N5/8/4K3", -3, 8, -15},
       {"c3 setting off", "4k3/8/8/8/8/2N5/8/4K3", 12, 8, 0},
+      // Black rooks d8, d7 against the d3 pawn defended from c2: "anything else", so -n:
+      // d8 -5 - 8 - 24, d7 -0 - 8 - 24; white race +8 * 5.
+      {"black rooks, defended pawn", "3r3k/3r4/8/8/8/3P4/2P5/7K", -29, 0},
+      // The same pawn undefended (b2 instead of c2): d8 -8 - 5 - 8 - 24, d7 -8 - 8 - 24.
+      {"black rooks, weak pawn", "3r3k/3r4/8/8/8/3P4/1P6/7K", -45, 0},
+      // White rooks d1, d2 against d6 defended from e7: only the table 8 and rank freedom 24
+      // each; black race -8 * 5.
+      {"white rooks, defended pawn", "7k/4p3/3p4/8/8/8/3R4/K2R4", 24, 0},
+      // Undefended (a7 instead of e7): d1 8 + 5 + 8 + 24, d2 8 + 8 + 24.
+      {"white rooks, weak pawn", "7k/p7/3p4/8/8/8/3R4/K2R4", 45, 0},
+      // Rook d4 with its own pawn behind on d2: open file 20, rank 24, -15; race 32 * 5.
+      {"rook in front of own pawn", "7k/8/8/8/3R4/8/3P4/K7", 189, 0},
+      {"rook, pawn on another file", "7k/8/8/8/3R4/8/2P5/K7", 204, 0},
+      // Black d7 pawn blocked by a white bishop +15; bishop reach f8 36; black race -8 * 5.
+      {"black pawn blocked on rank 7", "4k3/3p4/3B4/8/8/8/8/K7", 11, 10},
+      // On the a-file the block is free; bishop a6 reach c8 36 (b5, c4 empty).
+      {"black edge pawn blocked", "4k3/p7/B7/8/8/8/8/K7", -4, 0},
+      // Queen d1 faces the d7 rook -10; the rook's scan passes the queen: table 20, rank 24.
+      {"queen faced by rook on file", "7k/3r4/8/8/8/8/8/K2Q4", -54, 20},
   };
   for (const PieceCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -210,7 +210,7 @@ TEST_F(GameLoopTest, StopByTimeStillPlaysTheBestMoveSoFar) {
   ExpectLegalReply(before);
 }
 
-TEST_F(GameLoopTest, QuestionMarkPlaysAtOnceAndOtherStopsLeaveNoTrace) {
+TEST_F(GameLoopTest, QuestionMarkPlaysAtOnceAndOtherStopsDropOnlyTheReply) {
   struct Case {
     const char* input;
     bool moveSent;
@@ -234,10 +234,18 @@ TEST_F(GameLoopTest, QuestionMarkPlaysAtOnceAndOtherStopsLeaveNoTrace) {
       ExpectLegalReply(before);
       EXPECT_TRUE(InputLine.empty());
     } else {
-      // The game is as before the opponent's move; the command waits for the main loop.
-      EXPECT_EQ(GameRecordCount, 0) << c.input;
+      // The engine's reply is dropped, but the interface has played e2e4: the game holds it as a
+      // pair without a reply (for "force" and "go" to rebuild from); the command waits for the
+      // main loop.
+      Position after = before;
+      Move played = TextToMove("E2E4");
+      FindUserMove(after, played);
+      MakeMove(played, after);
+      ASSERT_EQ(GameRecordCount, 1) << c.input;
+      EXPECT_EQ(MoveToText(GameRecord[1].opponentMove), "E2-E4") << c.input;
+      EXPECT_EQ(GameRecord[1].engineMove, NoMove) << c.input;
       EXPECT_EQ(EngineMoveCount, 0) << c.input;
-      EXPECT_TRUE(SamePosition(GamePosition, before)) << c.input;
+      EXPECT_TRUE(SamePosition(GamePosition, after)) << c.input;
       EXPECT_EQ(HistoryCount, 1) << c.input;
       EXPECT_FALSE(InputLine.empty()) << c.input;
     }

@@ -102,6 +102,51 @@ TEST_F(FlowTest, SetboardInForceModeThenMovesAndGo) {
   EXPECT_EQ(GameRecord[1].opponentMove, NoMove);
 }
 
+TEST_F(FlowTest, TheSetUpMoveNumberCountsTowardsTheTimeControl) {
+  // Engine moves already made at the set-up position, for each side the engine ends up with.
+  struct Case {
+    const char* fen;
+    bool opponentMovesFirst;  // a move arrives before "go": the engine takes the other side
+    int engineMoves;
+  } cases[] = {
+      {"4k3/8/8/8/8/8/4P3/4K3 w - - 0 30", false, 29},  // engine White, White to move
+      {"4k3/8/8/8/8/8/4P3/4K3 w - - 0 30", true, 29},   // engine Black, White moves first
+      {"4k3/4p3/8/8/8/8/8/4K3 b - - 0 30", false, 29},  // engine Black, Black to move
+      {"4k3/4p3/8/8/8/8/8/4K3 b - - 0 30", true, 30},   // engine White: its 30th move is made
+      {"4k3/8/8/8/8/8/4P3/4K3 w - - 0", false, 0},      // no move number: move 1
+  };
+  for (const Case& c : cases) {
+    Send({"setboard " + std::string(c.fen)});
+    if (c.opponentMovesFirst) {
+      SwitchSidesBeforeOpponentMove();
+    }
+    EXPECT_EQ(EngineMoveCount, c.engineMoves) << c.fen << " " << c.opponentMovesFirst;
+  }
+  // With 40 moves a control, move 30 leaves 11 moves to share the clock, not 40.
+  Send({"level 40 5 0", "setboard 4k3/8/8/8/8/8/4P3/4K3 w - - 0 30", "time 6000"});
+  PlanMoveTime();
+  EXPECT_NEAR(double(TargetTime * 86400.0L), 59.7 / 13, 0.01);
+}
+
+TEST_F(FlowTest, ForceDuringTheEnginesSearchKeepsTheOpponentsMove) {
+  // "force" arrives while the engine thinks on its answer to e2e4. No move may be sent, and the
+  // game the interface then continues with "go" still holds e2e4: the engine answers as Black.
+  MaxHorizon = 9;
+  WriteInput("force\n");
+  std::vector<std::string> sent = Send({"level 0 5 0", "usermove e2e4"});
+  EXPECT_TRUE(MoveLines(sent).empty());
+  ASSERT_EQ(InputLine, "force");
+  const ShortText waiting = InputLine;
+  InputLine.clear();
+  MaxHorizon = 4;
+  sent = Send({waiting, "go"});
+  ASSERT_EQ(MoveLines(sent).size(), 1u);
+  EXPECT_FALSE(EngineHasWhite);
+  ASSERT_EQ(GameRecordCount, 1);
+  EXPECT_EQ(Recorded(GameRecord[1].opponentMove), "e2e4");
+  EXPECT_EQ("move " + Recorded(GameRecord[1].engineMove), MoveLines(sent)[0]);
+}
+
 TEST_F(FlowTest, MovesAndGoReproduceTheInterfacesPosition) {
   Send({"new", "force", "e2e4", "c7c5", "g1f3", "d7d6", "d2d4", "c5d4", "f3d4", "g8f6", "b1c3",
         "a7a6", "go"});

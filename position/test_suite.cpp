@@ -1,0 +1,171 @@
+// The test-suite runner: sets up each line of a test file, lets the engine play one move on it as
+// in a game, and copies the search's output into a result file beside the settings file.
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/platform.h"
+#include "position/position.h"
+
+namespace korvel {
+
+TestSuiteLinks TestSuiteGame;
+
+namespace {
+
+enum class LineKind { Skipped, Epd, PositionFile, MoveSequence };
+
+// Seconds with one decimal, at least two characters wide ("3.5", "12.0").
+ShortText SecondsText(long double days) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%2.1f", double(days * 86400.0L));
+  return text;
+}
+
+bool HasLinks() {
+  const TestSuiteLinks& links = TestSuiteGame;
+  return links.SettingsFolder != nullptr && links.Horizon != nullptr &&
+         links.SwitchBook != nullptr && links.StartNewGame != nullptr &&
+         links.PlayEngineMove != nullptr;
+}
+
+// The test file's name without its folders: the result file always lands in the settings folder.
+ShortText BaseName(const ShortText& name) {
+  const std::size_t separator = name.find_last_of("/\\:");
+  return separator == ShortText::npos ? name : name.substr(separator + 1);
+}
+
+// The raw line up to its first "\" comment.
+ShortText WithoutComment(const ShortText& line) { return line.substr(0, line.find('\\')); }
+
+// A standard EPD line has no leading "%", but its first field, the board, holds "/".
+bool FirstFieldHasSlash(const ShortText& line) {
+  const std::size_t start = line.find_first_not_of(" \t");
+  if (start == ShortText::npos) return false;
+  const std::size_t end = line.find_first_of(" \t", start);
+  return line.substr(start, end - start).find('/') != ShortText::npos;
+}
+
+LineKind KindOfLine(const ShortText& raw, const ShortText& copy) {
+  if (copy.empty() || copy[0] == '#') return LineKind::Skipped;
+  if (copy[0] == '%') return LineKind::Epd;
+  if (copy[0] == 'P') return LineKind::PositionFile;
+  if (FirstFieldHasSlash(WithoutComment(raw))) return LineKind::Epd;
+  return LineKind::MoveSequence;
+}
+
+ShortText WithoutTrailingBlanks(const ShortText& line) {
+  const std::size_t last = line.find_last_not_of(' ');
+  return last == ShortText::npos ? line : line.substr(0, last + 1);
+}
+
+// Writes the block of an EPD or position-file line; false when a write fails.
+bool WritePositionBlock(TextFileWriter& result, const ShortText& raw,
+                        const TestSearchReport& report) {
+  if (!result.WriteLine(raw)) return false;
+  for (int i = 0; i < report.ThinkingLineCount; ++i) {
+    if (!result.WriteLine(WithoutTrailingBlanks(report.ThinkingLines[i]))) return false;
+  }
+  return result.WriteLine("kn=" + std::to_string(report.Nodes)) &&
+         result.WriteLine(report.TableLine);
+}
+
+// Plays a move sequence from the start position and, when the moves can be played, the engine's
+// reply; writes its block. False when a write fails.
+bool RunMoveSequence(TextFileWriter& result, const ShortText& copy, long double& totalTime) {
+  TestSuiteGame.StartNewGame();
+  // Four characters a move: after an even number of moves White is to move, and the engine
+  // always plays the side to move.
+  EngineHasWhite = (copy.size() & 4) == 0;
+  bool failed = false;
+  ApplyMoveText(copy, failed);
+  // The game starts afresh from the position reached, with a history that holds only it. The
+  // position is copied first: starting a game resets GamePosition.
+  if (!failed) {
+    const Position reached = GamePosition;
+    failed = !StartGameFromSetUp(reached, 0, 1);
+  }
+
+  if (!result.WriteLine(copy)) return false;
+  if (failed) return result.WriteLine("\\> variant fout ");
+
+  TestSearchReport report;
+  TestSuiteGame.PlayEngineMove(true, report);
+  totalTime += report.ThinkingTime;
+  return result.WriteLine("\\> k = " + std::to_string(report.Nodes) + " " +
+                          SecondsText(report.ThinkingTime) + " sec " + report.PvLine) &&
+         result.WriteLine("kn=" + std::to_string(report.Nodes)) &&
+         result.WriteLine(report.TableLine);
+}
+
+// Runs every line of the open test file; false when a write fails.
+bool RunLines(TextFileReader& tests, TextFileWriter& result, const ShortText& folder, int& count,
+              long double& totalTime) {
+  ShortText raw;
+  while (tests.ReadLine(raw)) {
+    ShortText copy = NormaliseText(raw);
+    copy.erase(std::min(copy.find('\\'), copy.size()));
+    const LineKind kind = KindOfLine(raw, copy);
+    if (kind == LineKind::Skipped) continue;
+    ++count;
+    if (kind == LineKind::MoveSequence) {
+      if (!RunMoveSequence(result, copy, totalTime)) return false;
+      continue;
+    }
+
+    bool failed = true;
+    if (kind == LineKind::Epd) {
+      // The comment stays out of the reader's tail, where its letters would mean castling.
+      ReadEpd(WithoutComment(raw), failed);
+    } else {
+      const ShortText fileName = folder + copy + ".txt";
+      if (fileName.size() <= ShortTextMax) ReadPositionFile(fileName, failed);
+    }
+    if (failed) continue;  // a position that cannot be set up is counted, not written
+
+    TestSearchReport report;
+    TestSuiteGame.PlayEngineMove(false, report);
+    totalTime += report.ThinkingTime;
+    if (!WritePositionBlock(result, raw, report)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void RunTestSuite(const ShortText& fileName, bool& error) {
+  // 1, 2. The names; an empty name touches nothing.
+  error = true;
+  const ShortText name = NormaliseText(fileName);
+  if (name.empty() || !HasLinks()) return;
+  const ShortText folder = TestSuiteGame.SettingsFolder();
+  const ShortText base = BaseName(name);
+  const ShortText resultName =
+      folder + NormaliseText("testresultaat_" + base.substr(0, base.find('.')) + ".txt");
+  const ShortText testName = folder + name;
+  // A name that does not fit is refused rather than cut into the name of another file.
+  if (testName.size() > ShortTextMax || resultName.size() > ShortTextMax) return;
+
+  // 3. The book would answer the test positions from its own lines.
+  TestSuiteGame.SwitchBook(false);
+  int count = 0;
+  long double totalTime = 0;
+
+  // 4 - 6. The files and their lines; a failing file operation ends the run.
+  TextFileReader tests;
+  TextFileWriter result;
+  const bool done = tests.Open(FindFileIgnoringCase(testName)) && result.Create(resultName) &&
+                    result.WriteLine(testName) &&
+                    result.WriteLine("maxh = " + std::to_string(TestSuiteGame.Horizon())) &&
+                    result.WriteLine("") && RunLines(tests, result, folder, count, totalTime) &&
+                    result.WriteLine("") &&
+                    result.WriteLine("Gebruikte tijd: " + SecondsText(totalTime) + " sec") &&
+                    result.WriteLine("Aantal vars/posities: " + std::to_string(count));
+  tests.Close();
+  result.Close();
+
+  // 7. The book is back for the games.
+  TestSuiteGame.SwitchBook(true);
+  error = !done;
+}
+
+}  // namespace korvel

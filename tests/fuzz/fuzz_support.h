@@ -1,0 +1,75 @@
+// Shared set-up of the fuzz targets: the engine started once, as the program starts it, in a
+// scratch folder of its own, with standard output thrown away and standard input an open, empty
+// pipe (the searches poll it and must see neither a line nor the end of input).
+#pragma once
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "book/book.h"
+#include "game/game.h"
+#include "platform/platform.h"
+#include "position/position.h"
+#include "winboard/winboard.h"
+
+namespace korvel::fuzz {
+
+inline int InputWriteEnd = -1;
+
+inline void WriteWholeFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) std::abort();
+  if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
+  std::fclose(file);
+}
+
+inline void WriteWholeFile(const std::string& path, const std::string& text) {
+  WriteWholeFile(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
+inline void QuietStandardInput() {
+  int ends[2];
+  if (pipe(ends) != 0) std::abort();
+  dup2(ends[0], STDIN_FILENO);
+  close(ends[0]);
+  InputWriteEnd = ends[1];
+}
+
+// The engine's start-up in a fresh scratch folder holding only a small settings file. Searches
+// run in test mode at horizon 1, so that every engine move takes a moment.
+inline void StartEngine() {
+  char folder[] = "/tmp/korvel-fuzz-XXXXXX";
+  if (mkdtemp(folder) == nullptr || chdir(folder) != 0) std::abort();
+  WriteWholeFile("korvelinit.txt", "HASH=1\nQUIT=0\nKIBS=0\nCLOG=0\n");
+  const int devNull = open("/dev/null", O_WRONLY);
+  if (devNull < 0) std::abort();
+  dup2(devNull, STDOUT_FILENO);
+  close(devNull);
+  QuietStandardInput();
+  SelectBuild(BuildVariant::KorvelChess);
+  StartUp();
+  HandleProtocolLine("/H=1");
+}
+
+// A new game from the start position with the engine on the given side, the book off.
+inline void ResetGame(bool engineHasWhite) {
+  BookOn = false;
+  ForceMode = false;
+  ForceCount = 0;
+  InputLine.clear();
+  InputEnded = false;
+  EngineHasWhite = engineHasWhite;
+  LastSetUp.Active = false;
+  NewGame();
+}
+
+// The engine plays one move on the game position, as after "/R".
+inline void EngineMove() { HandleProtocolLine("/R"); }
+
+}  // namespace korvel::fuzz

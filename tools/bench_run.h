@@ -1,0 +1,144 @@
+// The bench: a fixed list of positions, each searched by the engine's own root search from a new
+// game to a fixed iteration depth, with the book, the clock and input polling off. The total node
+// count is the search's signature: it changes only when the search or the evaluation decides
+// differently. Shared by the bench tool and the test that pins the signature of both builds.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <iterator>
+#include <vector>
+
+#include "book/book.h"
+#include "eval/eval.h"
+#include "game/game.h"
+#include "position/position.h"
+#include "search/search.h"
+#include "winboard/winboard.h"
+
+namespace korvel {
+
+// Opening and middlegames with either side to move and with and without castling rights, a
+// tactical position, and endgames with pieces and with pawns only.
+inline constexpr const char* BenchPositions[] = {
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+    "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R b KQ - 0 8",
+    "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
+    "r1b2rk1/2q1bppp/p2p1n2/np2p3/3PP3/2P2N1P/PPB2PP1/RNBQR1K1 b - - 0 12",
+    "3r2k1/pp3ppp/2n1p3/3pP3/3P4/P4N2/1P3PPP/3R2K1 b - - 0 25",
+    "8/3k4/2p1p3/1pP1Pp2/1P3P2/3B4/4K3/4b3 b - - 0 45",
+    "8/5pk1/6p1/8/3K4/6P1/5P2/8 w - - 0 40",
+};
+inline constexpr int BenchPositionCount = int(std::size(BenchPositions));
+
+// The signature depends on the table size (collisions and replacements), so the bench always
+// uses the same one: the shipped settings' HASH=8.
+inline constexpr int BenchTableFactor = 8;
+inline constexpr int BenchDefaultDepth = 9;
+
+struct BenchReport {
+  std::vector<std::uint64_t> Nodes;  // per position, in list order
+  std::uint64_t TotalNodes = 0;
+  // Processor time of the searches only (set-up and table clearing excluded): the machines the
+  // bench runs on are shared, and the wall clock would measure the other programs too.
+  double Seconds = 0;
+  bool Ok = true;  // false when a position was refused by the reader
+};
+
+namespace bench_detail {
+
+// The settings the bench fixes, put back afterwards so that a test program can go on as before.
+struct SavedSettings {
+  bool bookOn = BookOn, clockOn = ClockOn, pollingOn = PollingOn, testMode = TestMode;
+  bool optionE = OptionE, kibitzOn = KibitzOn, outputMuted = OutputMuted;
+  bool engineHasWhite = EngineHasWhite;
+  int maxHorizon = MaxHorizon, gsel = GSEL;
+  SetUpGameStarter starter = StartSetUpGame;
+  ~SavedSettings() {
+    BookOn = bookOn;
+    ClockOn = clockOn;
+    PollingOn = pollingOn;
+    TestMode = testMode;
+    OptionE = optionE;
+    KibitzOn = kibitzOn;
+    OutputMuted = outputMuted;
+    EngineHasWhite = engineHasWhite;
+    MaxHorizon = maxHorizon;
+    GSEL = gsel;
+    StartSetUpGame = starter;
+  }
+};
+
+// One engine turn on the game's position without an opponent move ("/R"), as the game loop runs
+// it up to the search: working copies, killers and per-ply tables cleared, the root material,
+// the turn's evaluation and search settings, then the root search.
+inline std::uint64_t SearchTurn(double& seconds) {
+  StopSearch = false;
+  StopByInput = false;
+  StopByTime = false;
+  MoveNowRequested = false;
+  PonderMiss = false;
+  Pondering = false;
+
+  Position work = GamePosition;
+  NodeState root{};
+  RootBest = 0;
+  ExtensionsOn = false;
+  RootPV = EmptyLine;
+  ClearKillers();
+  ClearPlyTables();
+  ScanRootMaterial(work, root);
+  NodeCount = 0;
+  PollCount = 0;
+  MovedPieceAt[0] = Empty;
+  RootCaptured = Empty;
+  SetTurnRules(work, root);
+  KibitzText.clear();
+
+  const std::clock_t start = std::clock();
+  FindEngineMove(work, NoMove, root);
+  seconds += double(std::clock() - start) / CLOCKS_PER_SEC;
+  return NodeCount;
+}
+
+}  // namespace bench_detail
+
+// Runs the bench list at the given depth with the rules of the build selected now. The tables
+// must be built (start-up steps) and the transposition table allocated with BenchTableFactor.
+// order lists the positions to search (indices into BenchPositions); empty means all in order.
+inline BenchReport RunBench(int depth, const std::vector<int>& order = {}) {
+  bench_detail::SavedSettings saved;
+  BookOn = false;
+  ClockOn = false;  // no time tests: the depth alone ends each search
+  PollingOn = false;
+  TestMode = false;
+  OptionE = false;
+  KibitzOn = false;
+  OutputMuted = true;  // no thinking lines on standard output
+  MaxHorizon = depth;
+  GSEL = -1;  // the search switch at its default, whatever a settings file says
+  // Every position starts a new game, as "setboard" does: table, history and counters cleared.
+  StartSetUpGame = StartGameFromPosition;
+
+  BenchReport report;
+  std::vector<int> indices = order;
+  if (indices.empty()) {
+    for (int i = 0; i < BenchPositionCount; ++i) indices.push_back(i);
+  }
+  for (int index : indices) {
+    bool error = true;
+    if (index >= 0 && index < BenchPositionCount) ReadEpd(BenchPositions[index], error);
+    if (error) {
+      report.Ok = false;
+      report.Nodes.push_back(0);
+      continue;
+    }
+    const std::uint64_t nodes = bench_detail::SearchTurn(report.Seconds);
+    report.Nodes.push_back(nodes);
+    report.TotalNodes += nodes;
+  }
+  return report;
+}
+
+}  // namespace korvel
