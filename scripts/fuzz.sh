@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (the `fuzz` preset: clang, AddressSanitizer, UBSan) and runs each
-# for a bounded time, starting from its seed corpus in tests/fuzz/corpus/<target>/. Fails on the
-# first target that finds a crash, a leak, undefined behaviour or a timeout; the input that shows
-# it is kept in the output folder (crash-*, leak-*, timeout-*), with the target's log.
+# for a bounded time, starting from its seed corpus in tests/fuzz/corpus/<target>/. Fails when
+# any target finds a crash, a leak, undefined behaviour or a timeout; the input that shows
+# it is kept in the output folder (crash-*, leak-*, timeout-*), with the target's log. To replay
+# one, give the program its absolute path (the targets change into a scratch folder):
+#   build-fuzz/tests/fuzz/fuzz_<target> "$PWD/build-fuzz/runs/<target>/crash-..."
 #
 #   scripts/fuzz.sh [SECONDS-PER-TARGET (default 60)] [TARGET...]
 #

@@ -79,8 +79,14 @@ void PeekCommand() {
 }
 
 bool PollPoint() {
-  // 1. A line that arrives during the first pass waits for the first poll after it.
-  if (PollInput(false) && !StopSearch && !RecordRootMoves) PeekCommand();
+  // 1. A line that arrives during the first pass waits for the first poll after it. Every line
+  // already waiting is taken, not just one: an interface sends "time", "otim" and the move
+  // together, and one line per poll would leave the move for two more polls, which costs
+  // blitz games on a loaded machine.
+  if (PollInput(false) && !StopSearch && !RecordRootMoves) {
+    PeekCommand();
+    while (!StopSearch && PollInput(false)) PeekCommand();
+  }
 
   // 2.-3. The first pass must score every root move: no clock and no ponder test stop it.
   if (RecordRootMoves) return false;

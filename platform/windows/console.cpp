@@ -25,10 +25,11 @@ HANDLE InputHandle = INVALID_HANDLE_VALUE;
 InputKind InputSource = InputKind::File;
 
 // The bytes the reader thread has read and the engine has not yet taken; Arrived is set while
-// there is something to take (bytes or the end of input).
+// there is something to take (bytes or the end of input). The buffer is never destroyed: the
+// thread may still be reading while the process runs its exit handlers.
 CRITICAL_SECTION BufferLock;
 HANDLE Arrived = nullptr;
-std::string Buffered;
+std::string& Buffered = *new std::string;
 std::size_t BufferedNext = 0;
 bool BufferEnded = false;
 

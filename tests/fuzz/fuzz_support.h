@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "book/book.h"
@@ -21,6 +22,7 @@
 namespace korvel::fuzz {
 
 inline int InputWriteEnd = -1;
+inline std::string ScratchFolder;
 
 inline void WriteWholeFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -46,6 +48,11 @@ inline void QuietStandardInput() {
 inline void StartEngine() {
   char folder[] = "/tmp/korvel-fuzz-XXXXXX";
   if (mkdtemp(folder) == nullptr || chdir(folder) != 0) std::abort();
+  ScratchFolder = folder;
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(ScratchFolder, ignored);
+  });
   WriteWholeFile("korvelinit.txt", "HASH=1\nQUIT=0\nKIBS=0\nCLOG=0\n");
   const int devNull = open("/dev/null", O_WRONLY);
   if (devNull < 0) std::abort();

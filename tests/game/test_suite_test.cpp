@@ -166,6 +166,21 @@ TEST_F(TestSuiteTest, MoveSequencesPlayFromTheStartAndLetTheSideToMoveSearch) {
   EXPECT_FALSE(EngineHasWhite);
 }
 
+// The moves of a sequence are not checked for legality; a position the engine cannot play (a
+// pawn on the first rank, a king taken, the side not to move in check) is refused like a
+// sequence that cannot be read, and nothing is searched.
+TEST_F(TestSuiteTest, MoveSequencesReachingAnUnplayablePositionAreNotSearched) {
+  const Lines sequences = {"E2E4E7E5G1F3E5G1", "E2E4E7E5E1E8", "E2E4F7F6D1H5A7A6"};
+  WriteFile("broken.txt", sequences);
+  ASSERT_FALSE(Run("broken.txt"));
+  const Lines result = ReadFile("TESTRESULTAAT_BROKEN.TXT");
+  ASSERT_EQ(result.size(), 3u + 3 * 2 + 3) << ::testing::PrintToString(result);
+  for (std::size_t i = 0; i < sequences.size(); ++i) {
+    EXPECT_EQ(result[3 + 2 * i], sequences[i]);
+    EXPECT_EQ(result[4 + 2 * i], "\\> variant fout ");
+  }
+}
+
 TEST_F(TestSuiteTest, ThreeMovesLetTheEnginePlayBlack) {
   WriteFile("black.txt", {"E2E4E7E5G1F3"});
   ASSERT_FALSE(Run("black.txt"));

@@ -93,8 +93,11 @@ inline bool IsProtocolLine(const std::string& line) {
   return !line.empty() && line[0] >= '1' && line[0] <= '9';
 }
 
+// Thinking lines start with the depth; result claims ("1-0 {...}", "1/2-1/2 {...}") start with
+// a digit too and are answers, not thinking.
 inline bool IsThinkingLine(const std::string& line) {
-  return !line.empty() && line[0] >= '0' && line[0] <= '9';
+  if (line.empty() || line[0] < '0' || line[0] > '9') return false;
+  return line.rfind("1-0", 0) != 0 && line.rfind("0-1", 0) != 0 && line.rfind("1/2-1/2", 0) != 0;
 }
 
 class Session {

@@ -197,6 +197,27 @@ TEST_F(PeekTest, APollDuringTheFirstPassLeavesTheLineWaiting) {
   StopSearch = StopByInput = false;
 }
 
+// The clock reports and the move arrive together; one poll must take all of them, and a stop
+// line among them stays waiting with the lines after it unread.
+TEST_F(PeekTest, APollTakesEveryWaitingLineUpToAStop) {
+  WriteInput("time 5000\notim 4000\nusermove e2e4\n");
+  RecordRootMoves = TestMode = Pondering = ClockOn = StopSearch = false;
+  CommandLine.clear();
+  EXPECT_FALSE(PollPoint());
+  EXPECT_EQ(CommandLine, "E2E4");
+  EXPECT_TRUE(InputLine.empty());
+  EXPECT_NEAR(double(TimeLeft * 8640000.0L), 4970.0, 1e-6);
+  CommandLine.clear();
+
+  WriteInput("otim 100\nforce\nusermove d2d4\n");
+  PollPoint();
+  EXPECT_TRUE(StopSearch);
+  EXPECT_EQ(InputLine, "force");
+  EXPECT_TRUE(CommandLine.empty());
+  InputLine.clear();
+  StopSearch = StopByInput = false;
+}
+
 class PonderTest : public FrontEndTest {
  protected:
   void SetUp() override {

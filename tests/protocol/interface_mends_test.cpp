@@ -1,0 +1,426 @@
+// The flows of real interfaces that once lost games, through real pipes: force-mode replays,
+// take-backs and changes of sides in the middle of a game, set-up positions and every line that
+// may follow them, refused positions, odd time controls, stop commands during the engine's own
+// search, a stalemate of a lost engine, move texts off the board and carriage returns.
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "tests/protocol/session.h"
+
+namespace korvel {
+namespace {
+
+constexpr const char* StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+// The game as the interface keeps it: the plies from a start position, so that a take-back
+// can be followed by replaying what is left.
+class Game {
+ public:
+  explicit Game(std::string fen = StartFen) : fen_(std::move(fen)) { Rebuild(); }
+
+  Referee& Board() { return referee_; }
+  // Plays an interface move; false when it is illegal.
+  bool Play(const std::string& move) {
+    if (!referee_.Play(move)) return false;
+    plies_.push_back(move);
+    return true;
+  }
+  // The engine's next move, checked and played.
+  std::string EngineMove(Session& session) {
+    std::string move = session.ExpectMove(referee_);
+    if (!move.empty()) plies_.push_back(move);
+    return move;
+  }
+  void Undo(int count) {
+    for (int i = 0; i < count && !plies_.empty(); ++i) plies_.pop_back();
+    Rebuild();
+  }
+  // A legal move of the side to move that is not the first in the list, so that the games of
+  // the tests do not all look alike.
+  std::string SomeMove() const {
+    const std::vector<std::string> moves = referee_.LegalMoves();
+    return moves.empty() ? "" : moves[moves.size() / 2];
+  }
+
+ private:
+  void Rebuild() {
+    referee_.SetUp(fen_);
+    for (const std::string& move : plies_) referee_.Play(move);
+  }
+
+  std::string fen_;
+  std::vector<std::string> plies_;
+  Referee referee_;
+};
+
+// The interface plays a legal move and the engine must answer it legally.
+void PlayAPair(Session& session, Game& game) {
+  const std::string move = game.SomeMove();
+  ASSERT_FALSE(move.empty());
+  ASSERT_TRUE(game.Play(move));
+  session.Send("time 2000");
+  session.Send("otim 2000");
+  session.Send("usermove " + move);
+  ASSERT_FALSE(game.EngineMove(session).empty());
+}
+
+bool IsResult(const std::string& line) {
+  for (const char* prefix : {"1-0 {", "0-1 {", "1/2-1/2 {"}) {
+    if (line.rfind(prefix, 0) == 0) return true;
+  }
+  return false;
+}
+
+// The next line that is neither a thinking line nor silence; unlike NextAnswer it stops at a
+// result, whose "1-0", "0-1" or "1/2-1/2" begins with a digit like a thinking line.
+std::optional<std::string> NextAnswerOrResult(Session& session) {
+  for (;;) {
+    std::optional<std::string> line = session.Next(20s);
+    if (!line || IsResult(*line) || !IsThinkingLine(*line)) return line;
+  }
+}
+
+// Nothing but thinking lines, results included, for the given time.
+void ExpectNoAnswerOrResult(Session& session, std::chrono::milliseconds time) {
+  const auto deadline = std::chrono::steady_clock::now() + time;
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return;
+    std::optional<std::string> line = session.Next(left);
+    if (!line) return;
+    EXPECT_TRUE(IsThinkingLine(*line) && !IsResult(*line)) << "unexpected: " << *line;
+  }
+}
+
+std::string Describe(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + " | ";
+  return text;
+}
+
+// "new, force, moves, go": the engine takes the side to move and replays the moves in silence;
+// its first line is a legal move in the interface's position, and the game goes on from there.
+TEST(InterfaceMendsTest, ForceMovesThenGoReplaysSilently) {
+  const std::vector<std::vector<std::string>> games = {
+      {"e2e4", "e7e5", "g1f3"},
+      {"d2d4", "d7d5", "c2c4", "e7e6"},
+      // A capture and a recapture, then castling, with the engine on either side.
+      {"e2e4", "c7c5", "g1f3", "d7d6", "d2d4", "c5d4", "f3d4"},
+      {"e2e4", "e7e5", "g1f3", "b8c6", "f1c4", "g8f6", "e1g1", "f6e4"},
+      // White may take en passant.
+      {"e2e4", "a7a6", "e4e5", "d7d5"},
+  };
+  for (const std::vector<std::string>& plies : games) {
+    Session session;
+    ASSERT_TRUE(session.Start());
+    Game game;
+    session.Send("new");
+    session.Send("force");
+    for (const std::string& move : plies) {
+      ASSERT_TRUE(game.Play(move)) << move;
+      session.Send("usermove " + move);
+    }
+    session.Send("time 2000");
+    session.Send("go");
+    ASSERT_FALSE(game.EngineMove(session).empty()) << "after " << Describe(plies);
+    PlayAPair(session, game);
+    EXPECT_EQ(session.QuitAndWait(), 0);
+  }
+}
+
+// A few real moves, then "force", one or two "undo" and "go": the engine plays the side to move
+// of the game after the take-back, with pondering on or off, and the game goes on.
+TEST(InterfaceMendsTest, ForceUndoAndGoInTheMiddleOfAGame) {
+  for (const char* ponder : {"easy", "hard"}) {
+    for (int undos : {1, 2}) {
+      Session session;
+      ASSERT_TRUE(session.Start());
+      session.Send(ponder);
+      Game game;
+      for (int pair = 0; pair < 3; ++pair) PlayAPair(session, game);
+      session.Send("force");
+      for (int i = 0; i < undos; ++i) session.Send("undo");
+      game.Undo(undos);
+      session.Send("time 2000");
+      session.Send("otim 2000");
+      session.Send("go");
+      ASSERT_FALSE(game.EngineMove(session).empty()) << ponder << ", " << undos << " undo";
+      PlayAPair(session, game);
+      EXPECT_EQ(session.QuitAndWait(), 0);
+    }
+  }
+}
+
+// "go" after the engine's move, without "force": the engine changes sides and plays the side to
+// move, on the one second that the "time" line before it reports; then it keeps the new side.
+TEST(InterfaceMendsTest, GoInTheMiddleOfAGameChangesSides) {
+  for (const char* ponder : {"easy", "hard"}) {
+    Session session;
+    ASSERT_TRUE(session.Start());
+    session.Send(ponder);
+    Game game;
+    PlayAPair(session, game);
+    PlayAPair(session, game);
+    ASSERT_TRUE(game.Board().WhiteToMove());
+    session.Send("time 100");
+    session.Send("go");
+    ASSERT_FALSE(game.EngineMove(session).empty()) << ponder;
+    // The engine now has White: the interface answers for Black.
+    PlayAPair(session, game);
+    EXPECT_EQ(session.QuitAndWait(), 0);
+  }
+}
+
+// A position with Black to move, in the three ways interfaces start from it: "go" (the engine
+// plays Black), a move without "go" (the engine answers as White), and the start-position-file
+// idiom "force, setboard, usermove, go".
+TEST(InterfaceMendsTest, SetboardWithBlackToMove) {
+  const std::string fen = "rnbqkbnr/pppp1ppp/8/4p3/3PP3/8/PPP2PPP/RNBQKBNR b KQkq d3 0 2";
+  enum class Flow { Go, Move, ForceMoveGo };
+  for (Flow flow : {Flow::Go, Flow::Move, Flow::ForceMoveGo}) {
+    Session session;
+    ASSERT_TRUE(session.Start());
+    Game game(fen);
+    if (flow == Flow::ForceMoveGo) session.Send("force");
+    session.Send("setboard " + fen);
+    if (flow != Flow::Go) {
+      ASSERT_TRUE(game.Play("e5d4"));
+      session.Send("usermove e5d4");
+    }
+    if (flow != Flow::Move) session.Send("go");
+    ASSERT_FALSE(game.EngineMove(session).empty()) << "flow " << int(flow);
+    PlayAPair(session, game);
+    EXPECT_EQ(session.QuitAndWait(), 0);
+  }
+}
+
+// "new" and "result" right after "setboard" start a new game from the start position with the
+// engine as Black.
+TEST(InterfaceMendsTest, NewOrResultRightAfterSetboard) {
+  for (const char* line : {"new", "result 1/2-1/2 {Draw}"}) {
+    Session session;
+    ASSERT_TRUE(session.Start());
+    session.Send("setboard 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
+    session.Send(line);
+    session.Send("level 0 0:20 0");
+    Game game;
+    ASSERT_TRUE(game.Play("e2e4"));
+    session.Send("usermove e2e4");
+    ASSERT_FALSE(game.EngineMove(session).empty()) << line;
+    EXPECT_EQ(session.QuitAndWait(), 0);
+  }
+}
+
+// Positions that cannot be played are refused with one error line, and the game that was goes
+// on: its next move (which none of these positions allows) is answered legally.
+TEST(InterfaceMendsTest, RefusedPositionsKeepTheOldGame) {
+  const char* positions[] = {
+      "4k2P/8/8/8/8/8/8/4K3 w - - 0 1",               // a pawn on rank 8
+      "4k3/8/8/8/8/8/8/p3K3 b - - 0 1",               // a pawn on rank 1
+      "4k3/8/8/8/8/P7/PPPPPPPP/4K3 w - - 0 1",        // nine white pawns
+      "4k3/8/8/8/8/8/8/8 w - - 0 1",                  // no white king
+      "8/8/8/8/8/8/8/4K3 b - - 0 1",                  // no black king
+      "4k3/8/8/8/8/8/8/3KK3 w - - 0 1",               // two white kings
+      "4k2R/8/8/8/8/8/8/4K3 w - - 0 1",               // Black, not to move, is in check
+      "4k3/8/8/8/8/8/3q4/4K3 b - - 0 1",              // White, not to move, is in check
+      "4k4/8/8/8/8/8/8/4K3 w - - 0 1",                // a rank of nine squares
+      "4k3/8/8/8/8/8/8/8/4K3 w - - 0 1",              // nine ranks
+      "4k3/8/8/8/8/8/8/4K3 - - 0 1",                  // no side to move
+      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",  // nothing after the board
+  };
+  for (const char* fen : positions) {
+    Session session;
+    ASSERT_TRUE(session.Start());
+    session.Send("easy");
+    Game game;
+    PlayAPair(session, game);
+    session.Send(std::string("setboard ") + fen);
+    std::optional<std::string> answer = session.NextAnswer();
+    ASSERT_TRUE(answer) << fen;
+    EXPECT_EQ(*answer, "tellusererror Illegal position") << fen;
+    // The knight on g1 stands in none of the positions above.
+    ASSERT_TRUE(game.Board().IsLegal("g1f3"));
+    ASSERT_TRUE(game.Play("g1f3"));
+    session.Send("usermove g1f3");
+    EXPECT_FALSE(game.EngineMove(session).empty()) << fen;
+    EXPECT_EQ(session.QuitAndWait(), 0);
+  }
+}
+
+// A base that is no time still gives a clock to play on.
+TEST(InterfaceMendsTest, LevelWithABaseThatIsNoTimeStillPlays) {
+  for (const char* level : {"level 0 abc 0", "level 40 x:y 0", "level 0 0:1z 0.5"}) {
+    Session session;
+    ASSERT_TRUE(session.Start());
+    session.Send(level);
+    session.Send("time 1000");
+    session.Send("otim 1000");
+    Game game;
+    ASSERT_TRUE(game.Play("e2e4"));
+    session.Send("usermove e2e4");
+    EXPECT_FALSE(game.EngineMove(session).empty()) << level;
+    EXPECT_EQ(session.QuitAndWait(), 0);
+  }
+}
+
+// A clock of an hour: the engine's search is certainly still running a second later.
+void StartLongThinkOnAMove(Session& session, Game& game) {
+  session.Send("easy");
+  session.Send("level 0 60 0");
+  session.Send("time 360000");
+  ASSERT_TRUE(game.Play("e2e4"));
+  session.Send("usermove e2e4");
+  std::this_thread::sleep_for(1s);
+}
+
+// "force", "remove" and "go" stop the engine's own search without a move line, and the main loop
+// then acts on them. ("?", "result" and "force" during a search of the engine's first move have
+// their own tests.)
+TEST(InterfaceMendsTest, StopCommandsDuringTheEnginesSearchAreActedOn) {
+  // "force": the interface's move stays in the game, and "go" has the engine answer it.
+  {
+    Session session;
+    ASSERT_TRUE(session.Start());
+    Game game;
+    StartLongThinkOnAMove(session, game);
+    session.Send("force");
+    ExpectNoAnswerOrResult(session, 1s);
+    session.Send("level 0 0:20 0");
+    session.Send("time 2000");
+    session.Send("go");
+    ASSERT_FALSE(game.EngineMove(session).empty());
+    PlayAPair(session, game);
+    EXPECT_EQ(session.QuitAndWait(), 0);
+  }
+  // "remove": the interface's move is taken back; the engine keeps Black.
+  {
+    Session session;
+    ASSERT_TRUE(session.Start());
+    Game game;
+    StartLongThinkOnAMove(session, game);
+    session.Send("remove");
+    ExpectNoAnswerOrResult(session, 1s);
+    game.Undo(1);
+    session.Send("level 0 0:20 0");
+    session.Send("time 2000");
+    ASSERT_TRUE(game.Play("d2d4"));
+    session.Send("usermove d2d4");
+    ASSERT_FALSE(game.EngineMove(session).empty());
+    PlayAPair(session, game);
+    EXPECT_EQ(session.QuitAndWait(), 0);
+  }
+  // "go": the search is dropped and a new one starts on the clock reported during the first
+  // one; exactly one move comes, and it is Black's.
+  {
+    Session session;
+    ASSERT_TRUE(session.Start());
+    Game game;
+    StartLongThinkOnAMove(session, game);
+    session.Send("time 100");
+    session.Send("go");
+    ASSERT_FALSE(game.EngineMove(session).empty());
+    ExpectNoAnswerOrResult(session, 1s);
+    PlayAPair(session, game);
+    EXPECT_EQ(session.QuitAndWait(), 0);
+  }
+}
+
+// The engine, a queen and a rook down, sees itself mated (a hopeless score) and plays its only
+// move; the interface then stalemates it. A drawn game is never resigned.
+TEST(InterfaceMendsTest, AStalematedLosingEngineClaimsTheDrawAndDoesNotResign) {
+  const std::string fen = "k7/2K5/7R/8/8/6Q1/8/8 b - - 0 1";
+  for (const char* ponder : {"easy", "hard"}) {
+    Session session;
+    ASSERT_TRUE(session.Start());
+    session.Send(ponder);
+    Game game(fen);
+    session.Send("setboard " + fen);
+    session.Send("go");
+    ASSERT_EQ(game.EngineMove(session), "a8a7") << ponder;
+    ASSERT_TRUE(game.Play("g3g8"));
+    ASSERT_TRUE(game.Board().LegalMoves().empty());
+    session.Send("usermove g3g8");
+    std::optional<std::string> answer = NextAnswerOrResult(session);
+    ASSERT_TRUE(answer) << ponder;
+    EXPECT_EQ(*answer, "1/2-1/2 {Stalemate}") << ponder;
+    ExpectNoAnswerOrResult(session, 1s);
+    EXPECT_EQ(session.QuitAndWait(), 0);
+  }
+}
+
+// Files and ranks off the board are refused by name and change nothing: the engine then answers
+// e2e4 from the start position.
+TEST(InterfaceMendsTest, MovesOffTheBoardAreRefused) {
+  struct Case {
+    const char* move;
+    const char* answer;
+  } cases[] = {
+      {"k1k3", "Illegal move: K1K3"}, {"z1z3", "Illegal move: Z1Z3"},
+      {"i2i4", "Illegal move: I2I4"}, {"k0k1", "Illegal move: K0K1"},
+      {"e1e0", "Illegal move: E1E0"}, {"h9h7", "Illegal move: H9H7"},
+  };
+  Session session;
+  ASSERT_TRUE(session.Start());
+  for (const Case& c : cases) {
+    session.Send(std::string("usermove ") + c.move);
+    std::optional<std::string> answer = session.NextAnswer();
+    ASSERT_TRUE(answer) << c.move;
+    EXPECT_EQ(*answer, c.answer);
+  }
+  Game game;
+  ASSERT_TRUE(game.Play("e2e4"));
+  session.Send("usermove e2e4");
+  EXPECT_FALSE(game.EngineMove(session).empty());
+  EXPECT_EQ(session.QuitAndWait(), 0);
+}
+
+// Every line of a set-up, force and take-back flow ends in a carriage return.
+TEST(InterfaceMendsTest, CarriageReturnsOnEveryLine) {
+  const std::string fen = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
+  Session session;
+  ASSERT_TRUE(session.Start());
+  Game game(fen);
+  for (const std::string& line :
+       {std::string("new"), std::string("level 0 5 3"), std::string("force"), "setboard " + fen,
+        std::string("time 300"), std::string("otim 300"), std::string("usermove f1b5")}) {
+    session.Send(line + "\r");
+  }
+  ASSERT_TRUE(game.Play("f1b5"));
+  session.Send("go\r");
+  ASSERT_FALSE(game.EngineMove(session).empty());
+  // The engine's reply taken back: it plays Black again.
+  session.Send("force\r");
+  session.Send("undo\r");
+  game.Undo(1);
+  session.Send("time 300\r");
+  session.Send("go\r");
+  ASSERT_FALSE(game.EngineMove(session).empty());
+  EXPECT_EQ(session.QuitAndWait(), 0);
+}
+
+// The end of input while the engine ponders on its predicted reply ends it with code 0.
+TEST(InterfaceMendsTest, EndOfInputWhilePondering) {
+  Session session;
+  ASSERT_TRUE(session.Start());
+  session.Send("hard");
+  session.Send("level 0 1 0");
+  Game game;
+  ASSERT_TRUE(game.Play("e2e4"));
+  session.Send("usermove e2e4");
+  ASSERT_FALSE(game.EngineMove(session).empty());
+  // The ponder search shows its predicted move in brackets.
+  bool pondering = false;
+  while (!pondering) {
+    std::optional<std::string> line = session.Next(20s);
+    ASSERT_TRUE(line) << "no ponder search";
+    pondering = line->find("[ ") != std::string::npos;
+  }
+  session.Engine().CloseInput();
+  EXPECT_EQ(session.Engine().WaitForExit(10s), 0);
+}
+
+}  // namespace
+}  // namespace korvel
