@@ -12,44 +12,6 @@
 
 namespace korvel {
 
-namespace {
-
-// The root side still has development work to do on one wing (rook, pawn and minor piece at
-// home).
-bool DevelopmentPending(const Position& position) {
-  const PieceCode* board = position.Board;
-  const bool queenWing = board[21] == WhiteRook &&
-                         (board[31] == WhitePawn || board[41] == WhitePawn) &&
-                         (board[22] == WhiteKnight || board[23] == WhiteBishop);
-  const bool kingWing = board[28] == WhiteRook &&
-                        (board[38] == WhitePawn || board[48] == WhitePawn) &&
-                        (board[27] == WhiteKnight || board[26] == WhiteBishop);
-  return queenWing || kingWing;
-}
-
-void SetSearchSettings(const Position& position, const NodeState& state) {
-  const PieceCode* board = position.Board;
-  C3BlockPenalty = board[33] == WhitePawn && board[55] != WhitePawn ? -15 : 0;
-  auto ready = [board](int rights, int home, int step) {
-    const bool shortFree = board[home + step] == Empty && board[home + 2 * step] == Empty;
-    const bool longFree = board[home - step] == Empty && board[home - 2 * step] == Empty &&
-                          board[home - 3 * step] == Empty;
-    if (rights == 1) return shortFree;
-    if (rights == 2) return longFree;
-    if (rights == 3) return shortFree || longFree;
-    return false;
-  };
-  CastlingReadyWhite = ready(position.CastleWhite, 25, 1);
-  CastlingReadyBlack = ready(position.CastleBlack, 95, 1);
-  GPawnRuleWhite =
-      (position.CastleWhite == 1 || position.CastleWhite == 3) && state.PieceMaterialBlack > 1650;
-  GPawnRuleBlack =
-      (position.CastleBlack == 1 || position.CastleBlack == 3) && state.PieceMaterialWhite > 1650;
-  DevelopmentRules = state.PieceMaterialWhite >= 2780 && DevelopmentPending(position);
-}
-
-}  // namespace
-
 FixedDepthResult SearchFixedDepth(const Position& position, int depth, Move lastMove,
                                   bool withPolling) {
   FixedDepthResult result;
@@ -57,7 +19,7 @@ FixedDepthResult SearchFixedDepth(const Position& position, int depth, Move last
   Position root = position;
   NodeState state;
   ScanRootMaterial(root, state);
-  SetSearchSettings(root, state);
+  SetTurnRules(root, state);
   ClearPlyTables();
   ClearKillers();
   ClearShallowKillers();
