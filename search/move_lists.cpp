@@ -44,6 +44,22 @@ inline void AppendRays(RawMoveList& list, const PieceCode* board, int from,
   }
 }
 
+// Castling candidates of the side whose king starts on home (25 or 95): the long one before
+// the short one, each only when the squares between king and rook are empty.
+inline void AppendCastling(RawMoveList& list, const PieceCode* board, int rights, int home) {
+  const bool shortFree = board[home + 1] == Empty && board[home + 2] == Empty;
+  const bool longFree =
+      board[home - 1] == Empty && board[home - 2] == Empty && board[home - 3] == Empty;
+  if (rights == CastleShort) {
+    if (shortFree) Append(list, home, home + 2, KindSpecial);
+  } else if (rights == CastleLong) {
+    if (longFree) Append(list, home, home - 2, KindSpecial);
+  } else if (rights >= 3) {
+    if (longFree) Append(list, home, home - 2, KindSpecial);
+    if (shortFree) Append(list, home, home + 2, KindSpecial);
+  }
+}
+
 inline void AppendPawnTarget(RawMoveList& list, int from, int to, bool promotes,
                              const PieceCode (&promotions)[4]) {
   if (promotes) {
@@ -99,19 +115,7 @@ void GenerateWhiteMoves(const Position& position, bool fullWidth, RawMoveList& l
         break;
     }
   }
-  if (fullWidth) {
-    const int rights = position.CastleWhite;
-    const bool shortFree = board[26] == Empty && board[27] == Empty;
-    const bool longFree = board[24] == Empty && board[23] == Empty && board[22] == Empty;
-    if (rights == CastleShort) {
-      if (shortFree) Append(list, 25, 27, KindSpecial);
-    } else if (rights == CastleLong) {
-      if (longFree) Append(list, 25, 23, KindSpecial);
-    } else if (rights >= 3) {
-      if (longFree) Append(list, 25, 23, KindSpecial);
-      if (shortFree) Append(list, 25, 27, KindSpecial);
-    }
-  }
+  if (fullWidth) AppendCastling(list, board, position.CastleWhite, 25);
   // En-passant candidates are written at every node: they are captures.
   const int ep = position.EpSquare;
   if (ep != 0) {
@@ -159,19 +163,7 @@ void GenerateBlackMoves(const Position& position, bool fullWidth, RawMoveList& l
         break;
     }
   }
-  if (fullWidth) {
-    const int rights = position.CastleBlack;
-    const bool shortFree = board[96] == Empty && board[97] == Empty;
-    const bool longFree = board[94] == Empty && board[93] == Empty && board[92] == Empty;
-    if (rights == CastleShort) {
-      if (shortFree) Append(list, 95, 97, KindSpecial);
-    } else if (rights == CastleLong) {
-      if (longFree) Append(list, 95, 93, KindSpecial);
-    } else if (rights >= 3) {
-      if (longFree) Append(list, 95, 93, KindSpecial);
-      if (shortFree) Append(list, 95, 97, KindSpecial);
-    }
-  }
+  if (fullWidth) AppendCastling(list, board, position.CastleBlack, 95);
   const int ep = position.EpSquare;
   if (ep != 0) {
     if (board[ep + 1] == BlackPawn) Append(list, ep + 1, ep - 10, KindSpecial);

@@ -8,6 +8,7 @@
 
 #include "eval/eval.h"
 #include "position/position.h"
+#include "search/search.h"
 
 namespace korvel {
 namespace {
@@ -81,22 +82,10 @@ Position FromPlacement(const BenchPosition& bench) {
   return position;
 }
 
-NodeState RootState(const Position& position) {
+// The root record as the game loop builds it: material scan, then the pawn bitboards.
+NodeState RootState(Position position) {
   NodeState state{};
-  for (int s = 21; s <= 98; ++s) {
-    const PieceCode code = position.Board[s];
-    if (code == WhiteKing || code == BlackKing) continue;
-    if (IsWhitePiece(code)) state.MaterialWhite += MaterialValue[code];
-    if (IsBlackPiece(code)) state.MaterialBlack += MaterialValue[code];
-    if (code == WhitePawn) state.PawnMaterialWhite += 95;
-    if (code == BlackPawn) state.PawnMaterialBlack += 95;
-    if (code == WhiteBishop)
-      ++(DarkSquare[s] > 0 ? state.DarkBishopsWhite : state.LightBishopsWhite);
-    if (code == BlackBishop)
-      ++(DarkSquare[s] > 0 ? state.DarkBishopsBlack : state.LightBishopsBlack);
-  }
-  state.PieceMaterialWhite = state.MaterialWhite - state.PawnMaterialWhite;
-  state.PieceMaterialBlack = state.MaterialBlack - state.PawnMaterialBlack;
+  ScanRootMaterial(position, state);
   BuildPawnBitboards(state, position);
   return state;
 }
