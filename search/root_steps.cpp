@@ -103,6 +103,9 @@ void RootSetUp(Position& position, NodeState& state, Move lastMove, PieceCode& c
   // 1. Counters and the limits of this iteration.
   captured = RootCaptured;
   state.ReversiblePlies = 0;
+  // The path starts here: what the opponent's move added to the record the game loop hands
+  // over must not shift the deeper iterations against the first pass.
+  state.PathBonus = 0;
   legal = true;
   RootMovesSearched = 0;
   state.ExtensionCredit = -5;

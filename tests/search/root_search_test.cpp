@@ -30,12 +30,14 @@ class RootSearchTest : public ::testing::Test {
   }
 
   // The engine's search of a position with White (the engine) to move, as a turn runs it.
-  EngineSearchResult SearchRoot(const std::string& fen, int maxHorizon) {
+  // pathBonus: what the opponent's move left in the root record (a castling or a lost right).
+  EngineSearchResult SearchRoot(const std::string& fen, int maxHorizon, int pathBonus = 0) {
     game_test::StartGameFromFen(fen, true);
     MaxHorizon = maxHorizon;
     Position root = GamePosition;
     NodeState state{};
     ScanRootMaterial(root, state);
+    state.PathBonus = pathBonus;
     ClearKillers();
     ClearPlyTables();
     RootPV = EmptyLine;
@@ -60,6 +62,17 @@ TEST_F(RootSearchTest, FirstPassAtDepthThreeThenOnePlyPerIteration) {
   EXPECT_EQ(IterationScores[6], RootBest);
   Position after;
   EXPECT_TRUE(PlayLegalMove(GamePosition, RootPV.Moves[1], true, after));
+}
+
+TEST_F(RootSearchTest, EveryIterationScoresFromAZeroPathBonusAtTheRoot) {
+  // The opponent's castling leaves a bonus in the record the game loop hands over; the root
+  // starts every iteration from 0 so the deeper scores stay comparable with the first pass's.
+  const std::string fen = "r1bq1rk1/pppp1ppp/2n2n2/2b1p3/2B1P3/3P1N2/PPP2PPP/RNBQK2R w KQ - 0 6";
+  ASSERT_EQ(SearchRoot(fen, 6, 0), EngineSearchResult::Done);
+  int scores[7];
+  std::copy(IterationScores, IterationScores + 7, scores);
+  ASSERT_EQ(SearchRoot(fen, 6, 25), EngineSearchResult::Done);
+  for (int depth = 3; depth <= 6; ++depth) EXPECT_EQ(IterationScores[depth], scores[depth]) << depth;
 }
 
 TEST_F(RootSearchTest, ObviousMoveMustWinAPieceOnAnUnguardedSquare) {
