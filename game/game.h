@@ -128,6 +128,9 @@ extern bool DevelopmentRules;
 // before a search from work, the position after the opponent's move; root holds its material.
 struct NodeState;
 void SetTurnRules(const Position& work, const NodeState& root);
+// The start of every search of a turn: work = the game's position, the root record from its
+// material, the killers, per-ply tables, root line and best score cleared.
+void PrepareTurnRoot(Position& work, NodeState& root);
 
 // Plays the opponent's move in CommandLine (or, for "/R", nothing) and the engine's reply,
 // announces it and the end of the game, and ponders on the expected answer when allowed.

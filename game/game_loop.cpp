@@ -125,6 +125,18 @@ void SetTurnRules(const Position& work, const NodeState& root) {
   DevelopmentRules = root.PieceMaterialWhite >= 2780 && HasDevelopmentWork(work);
 }
 
+void PrepareTurnRoot(Position& work, NodeState& root) {
+  work = GamePosition;
+  FindKings(work);
+  root = NodeState{};
+  RootBest = 0;
+  ExtensionsOn = false;
+  RootPV = EmptyLine;
+  ClearKillers();
+  ClearPlyTables();
+  ScanRootMaterial(work, root);
+}
+
 namespace {
 
 // The engine waits for the opponent after a ponder search that ended by itself. Returns when
@@ -163,19 +175,11 @@ TurnEnd SearchAndPlay() {
   MoveNowRequested = false;
   PonderMiss = false;
 
-  // 3. Working copies and the search's tables.
+  // 3, 4. Working copies, the search's tables and the root's material.
   SaveTurnStart();
-  Position work = GamePosition;
-  FindKings(work);
-  NodeState root{};
-  RootBest = 0;
-  ExtensionsOn = false;
-  RootPV = EmptyLine;
-  ClearKillers();
-  ClearPlyTables();
-
-  // 4. Material of the root.
-  ScanRootMaterial(work, root);
+  Position work;
+  NodeState root;
+  PrepareTurnRoot(work, root);
 
   // 5. The opponent's move, completed against his moves.
   const ShortText text = NormaliseText(CommandLine);

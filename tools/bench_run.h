@@ -81,14 +81,9 @@ inline std::uint64_t SearchTurn(double& seconds) {
   PonderMiss = false;
   Pondering = false;
 
-  Position work = GamePosition;
-  NodeState root{};
-  RootBest = 0;
-  ExtensionsOn = false;
-  RootPV = EmptyLine;
-  ClearKillers();
-  ClearPlyTables();
-  ScanRootMaterial(work, root);
+  Position work;
+  NodeState root;
+  PrepareTurnRoot(work, root);
   NodeCount = 0;
   PollCount = 0;
   MovedPieceAt[0] = Empty;
