@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "position/position.h"
 
@@ -80,10 +82,60 @@ int ExtractGames(const std::string& inputPath, const std::string& outputPath,
 
 // Builds a sorted text book from the games of the input in which a listed player had the chosen
 // colour and did not lose, cut after moveLimit moves (a negative limit counts as 1, one above 14
-// as 14). Returns the number of book lines written, or -1 when a file could not be opened,
-// created or written.
+// as 14). The input is standard PGN (or PGN with coordinate moves), read through PgnConverter;
+// its messages about games cut short go to problems when given. Returns the number of book lines
+// written, or -1 when a file could not be opened, created or written. Needs the board tables.
 int BuildBook(const std::string& inputPath, const std::string& outputPath, int moveLimit,
-              bool whiteSide);
+              bool whiteSide, std::vector<std::string>* problems = nullptr);
+
+// A move of a PGN move text resolved against the legal moves of the real side to move: SAN
+// ("Nf3", "exd5", "Nbd7", "R1e2", "O-O-O" or "0-0-0", "e8=Q+", "e8Q", with any "+", "#", "!", "?"
+// after it) or coordinates ("e2e4", "e7e8q", "e2-e4"). The position is kept in real orientation:
+// the white-coded pieces are the real white ones. A promotion that names no piece is a queen's.
+enum class SanStatus : std::uint8_t { Found, Illegal, Ambiguous, Unreadable };
+SanStatus ResolveSan(const Position& position, bool whiteToMove, const std::string& text,
+                     Move& move);
+// "e2e4"; a promotion adds its piece in capitals ("e7e8Q", "e7e8N"), so that the builder drops
+// the queen's letter and leaves out a game with an under-promotion, which a book cannot hold.
+std::string CoordinateText(Move move);
+
+// Reads standard PGN a line at a time and hands on, for each game, its tag lines as they stand
+// followed by its main line in coordinate form on one line ("1.e2e4 e7e5 2.g1f3 b8c6 ... 1-0").
+// Comments ("{...}", "; ..."), variations (nested), move numbers ("1.", "1..."), annotation
+// glyphs ("$1", "!?") and escape lines ("%...") drop out. A move that is illegal, ambiguous or
+// unreadable ends that game's main line before it, with a message naming the game and the move;
+// a game set up from a FEN is left without its move line. Needs the board tables.
+class PgnConverter {
+ public:
+  using LineSink = std::function<void(const std::string&)>;
+  explicit PgnConverter(LineSink sink);
+  void AddLine(const std::string& line);
+  void Finish();  // hands on the last game
+  const std::vector<std::string>& Problems() const { return problems_; }
+
+ private:
+  void StartGame();
+  void Begin();
+  void HandleToken(std::string token);
+  void FinishGame();
+  std::string GameName() const;
+
+  LineSink sink_;
+  std::vector<std::string> problems_;
+  int gameNumber_ = 0;
+  bool inComment_ = false;
+  int variationDepth_ = 0;
+  // The game being read.
+  bool begun_ = false;      // a tag or a move of it has been read
+  bool movesSeen_ = false;  // its move text has begun: the next tag starts a new game
+  std::vector<std::string> tags_;
+  std::string white_, black_, result_, moveLine_;
+  bool setUp_ = false;
+  Position position_{};
+  bool whiteToMove_ = true;
+  int plies_ = 0;
+  bool stopped_ = false;  // a move could not be played: the rest of the main line is skipped
+};
 
 bool IsListedPlayer(const ShortText& normalisedTagLine);
 ShortText StripTagChars(const ShortText& text);

@@ -69,9 +69,9 @@ void InsertBookLine(std::vector<std::string>& lines, const std::string& line) {
   }
 }
 
-// The opening moves of a move-text line, cut before move moveLimit + 1, as a string of file
-// letters and rank digits; empty when the game is too short or the moves are not in coordinate
-// form.
+// The opening moves of a main line in coordinate form, cut before move moveLimit + 1, as a string
+// of file letters and rank digits; empty when the game is too short, or when an under-promotion
+// (written with its piece's capital) lies among them, as a book line stores queens only.
 std::string MoveTextCandidate(const std::string& raw, int moveLimit) {
   const std::size_t cut = raw.find(std::to_string(moveLimit + 1));
   if (cut == std::string::npos) return std::string();
@@ -139,7 +139,7 @@ int ExtractGames(const std::string& inputPath, const std::string& outputPath,
 }
 
 int BuildBook(const std::string& inputPath, const std::string& outputPath, int moveLimit,
-              bool whiteSide) {
+              bool whiteSide, std::vector<std::string>* problems) {
   // 1.
   if (moveLimit < 0) moveLimit = 1;
   if (moveLimit > 14) moveLimit = 14;
@@ -154,12 +154,12 @@ int BuildBook(const std::string& inputPath, const std::string& outputPath, int m
   TextFileWriter output;
   if (!output.Create(outputPath)) return -1;
 
-  // 3. The tags of each game, then its first move line.
+  // 3. The tags of each game, then its main line, which the converter hands over in coordinate
+  // form on one line.
   const char* const playerTag = whiteSide ? "[WHITE\"" : "[BLACK\"";
-  std::string raw;
-  while (ReadPgnLine(input, raw)) {
+  const auto handleLine = [&](const std::string& raw) {
     const std::string line = NormaliseText(raw);
-    if (line.empty()) continue;
+    if (line.empty()) return;
     std::string candidate;
     if (line[0] == '[') {
       if (StartsWith(line, "[SITE")) {
@@ -176,18 +176,26 @@ int BuildBook(const std::string& inputPath, const std::string& outputPath, int m
     } else if (line[0] == '1' && playerMatched && line.size() >= 2 && line[1] == '.') {
       candidate = MoveTextCandidate(raw, moveLimit);
     }
-    if (candidate.empty()) continue;
+    if (candidate.empty()) return;
 
     // 4. No fast or exhibition games, and no losses of the listed player.
-    if (Contains(site, "BLITZ") || Contains(site, "BLIND") || Contains(site, "SIMUL")) continue;
+    if (Contains(site, "BLITZ") || Contains(site, "BLIND") || Contains(site, "SIMUL")) return;
     const bool kept =
         Contains(result, "1/2") || (whiteSide ? Contains(result, "1-0") : Contains(result, "0-1"));
-    if (!kept) continue;
+    if (!kept) return;
 
     // 5.
     std::string bookLine = candidate + "\\" + player + " " + result + " " + site;
     if (bookLine.size() > BookBuilderLineMax) bookLine.resize(BookBuilderLineMax);
     InsertBookLine(bookLines, bookLine);
+  };
+  // Lines are read whole: exporters may write a game's move text on a single long line.
+  PgnConverter converter(handleLine);
+  std::string raw;
+  while (input.ReadLine(raw)) converter.AddLine(raw);
+  converter.Finish();
+  if (problems != nullptr) {
+    problems->insert(problems->end(), converter.Problems().begin(), converter.Problems().end());
   }
 
   // 6.
@@ -222,8 +230,12 @@ int RunExtractGamesCommand(const std::string& settingsDir, const ShortText& sele
 int RunBuildBookCommand(const std::string& settingsDir, bool whiteSide) {
   const std::string folder = PgnToolsDirectory(settingsDir);
   const std::string output = std::string(whiteSide ? "W" : "Z") + "xxboek.txt";
-  return BuildBook(FindFileIgnoringCase(folder + "xx2600u.txt"),
-                   FindFileIgnoringCase(folder + output), 14, whiteSide);
+  std::vector<std::string> problems;
+  const int lines = BuildBook(FindFileIgnoringCase(folder + "xx2600u.txt"),
+                              FindFileIgnoringCase(folder + output), 14, whiteSide, &problems);
+  // Standard output carries protocol only; a person at the console still sees these.
+  for (const std::string& problem : problems) WriteErrorLine(output + ": " + problem);
+  return lines;
 }
 
 }  // namespace korvel

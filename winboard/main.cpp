@@ -1,6 +1,7 @@
 #include "winboard/winboard.h"
 
-int main() {
-  return korvel::RunProgram(KORVEL_SECOND_BUILD ? korvel::BuildVariant::FastKorvel
-                                                : korvel::BuildVariant::KorvelChess);
+int main(int argumentCount, char** arguments) {
+  return korvel::RunProgram(
+      KORVEL_SECOND_BUILD ? korvel::BuildVariant::FastKorvel : korvel::BuildVariant::KorvelChess,
+      argumentCount, arguments);
 }

@@ -1,12 +1,65 @@
-// The program entry: start-up, the console log, the protocol loop, and the end.
+// The program entry: the command line, start-up, the console log, the protocol loop, and the end.
+#include <optional>
+#include <string>
+
 #include "game/game.h"
 #include "platform/platform.h"
 #include "winboard/winboard.h"
 
 namespace korvel {
 
-int RunProgram(BuildVariant variant) {
+namespace {
+
+const char* ProgramName() { return SecondBuild() ? "FastKorvel" : "KorvelChess"; }
+
+void ShowHelp() {
+  const std::string name = ProgramName();
+  const std::string lines[] = {
+      "Usage: " + name + " [--help | --version]",
+      "",
+      name + " is a chess engine for interfaces that speak the xboard/WinBoard protocol",
+      "(xboard, WinBoard, Arena, cutechess). Interfaces start it without arguments; it then",
+      "reads protocol lines on standard input and answers on standard output. At a console,",
+      "type \"xboard\", \"new\", moves such as \"e2e4\", and \"quit\".",
+      "",
+      "It reads korvelinit.txt (settings) and the books KorvelWhite.bk and KorvelBlack.bk from",
+      "the current directory, or, when korvelinit.txt is not there, from",
+      "  " + FallbackDirectory(),
+      "",
+      "  --help     show this text and exit",
+      "  --version  show the program's name and version and exit",
+  };
+  for (const std::string& line : lines) WriteOutputLine(line);
+}
+
+}  // namespace
+
+std::optional<int> HandleCommandLine(int argumentCount, const char* const* arguments) {
+  if (argumentCount <= 1) return std::nullopt;
+  const std::string first = arguments[1];
+  const bool help = first == "--help" || first == "-h";
+  const bool version = first == "--version";
+  // Further commands (a benchmark, say) take their turn here.
+  if (argumentCount == 2 && help) {
+    ShowHelp();
+    return 0;
+  }
+  if (argumentCount == 2 && version) {
+    WriteOutputLine(std::string(ProgramName()) + " " + VersionText);
+    return 0;
+  }
+  const std::string name = ProgramName();
+  const std::string unknown = (help || version) ? arguments[2] : first;
+  WriteErrorLine(name + ": unknown argument '" + unknown + "'");
+  WriteErrorLine("Try '" + name + " --help'. Interfaces start the engine without arguments.");
+  return 2;
+}
+
+int RunProgram(BuildVariant variant, int argumentCount, const char* const* arguments) {
   SelectBuild(variant);
+  if (const std::optional<int> exitCode = HandleCommandLine(argumentCount, arguments)) {
+    return *exitCode;
+  }
   StartUp();
   IgnoreInterrupts();
   OpenConsoleLog(StatusLine);

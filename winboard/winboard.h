@@ -2,12 +2,19 @@
 // protocol move notation; reading input while the engine thinks.
 #pragma once
 
+#include <optional>
+
 #include "game/game.h"
 
 namespace korvel {
 
-// Runs the whole program for the selected build: start-up, the main loop, and the end.
-int RunProgram(BuildVariant variant);
+// Runs the whole program for the selected build: the command line, start-up, the main loop, and
+// the end. Returns the process's exit code.
+int RunProgram(BuildVariant variant, int argumentCount, const char* const* arguments);
+// The command line (after SelectBuild): nothing when the engine is to start as interfaces start
+// it, without arguments; otherwise the exit code after "--help" or "--version" has been shown,
+// or 2 after an error message on standard error for anything else.
+std::optional<int> HandleCommandLine(int argumentCount, const char* const* arguments);
 
 // ---------------------------------------------------------------------------------------------
 // Protocol adapter.

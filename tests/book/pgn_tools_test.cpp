@@ -4,18 +4,21 @@
 namespace korvel::booktest {
 namespace {
 
-// A move text in coordinate form with move numbers up to lastNumber, each move pair given by
-// pair(k).
-std::string MoveText(int lastNumber, const std::string& pair = "a2a3 a7a6") {
+// A legal move text in coordinate form up to move lastNumber: the first pair given, then the
+// knights going out and back.
+std::string MoveText(int lastNumber, const std::string& first = "a2a3 a7a6") {
   std::string text;
-  for (int k = 1; k <= lastNumber; ++k) text += std::to_string(k) + "." + pair + " ";
+  for (int k = 1; k <= lastNumber; ++k) {
+    text += std::to_string(k) + "." + (k == 1 ? first : k % 2 == 0 ? "g1f3 g8f6" : "f3g1 f6g8");
+    text += " ";
+  }
   return text;
 }
 
 const std::string FullGame = MoveText(16);
 const std::string FullCandidate = [] {
-  std::string moves;
-  for (int k = 1; k <= 14; ++k) moves += "a2a3a7a6";
+  std::string moves = "a2a3a7a6";
+  for (int k = 2; k <= 14; ++k) moves += k % 2 == 0 ? "g1f3g8f6" : "f3g1f6g8";
   return moves;
 }();
 
@@ -40,6 +43,7 @@ struct BuiltBook {
 
 BuiltBook Build(const std::vector<std::vector<std::string>>& games, bool whiteSide,
                 int moveLimit = 14) {
+  InitBoardTables();  // the moves are checked with the move generator
   const auto folder = ScratchFolder("build");
   std::vector<std::string> input;
   for (const auto& game : games) input.insert(input.end(), game.begin(), game.end());
@@ -72,10 +76,8 @@ TEST(BuildBook, WhichGamesAreKept) {
   };
   const Case cases[] = {
       {"no move 15 in the first move line", Game("Carlsen", "X", "1-0", MoveText(14)), true, ""},
-      {"a knight move", Game("Carlsen", "X", "1-0", "1.Ng1f3 " + MoveText(16)), true, ""},
-      {"a rook move", Game("Carlsen", "X", "1-0", "1.e2e4 e7e5 2.Rh1g1 " + FullGame), true, ""},
-      {"a bishop move", Game("Carlsen", "X", "1-0", "1.Bf1c4 " + FullGame), true, ""},
-      {"a comment", Game("Carlsen", "X", "1-0", "1.e2e4 {best} " + FullGame), true, ""},
+      {"an illegal move before move 15", Game("Carlsen", "X", "1-0", "1.a2a3 a2a4 " + FullGame),
+       true, ""},
       {"a blitz site", Game("Carlsen", "X", "1-0", FullGame, "Online Blitz"), true, ""},
       {"a blindfold site", Game("Carlsen", "X", "1/2-1/2", FullGame, "Blind Monaco"), true, ""},
       {"a simultaneous display", Game("Carlsen", "X", "1-0", FullGame, "Simul Oslo"), true, ""},
@@ -103,17 +105,23 @@ TEST(BuildBook, WhichGamesAreKept) {
 }
 
 TEST(BuildBook, MoveTextIsCutAndCleaned) {
-  // Castling in capitals leaves no characters; a promotion loses its Q; move numbers go. With a
-  // limit of 9 moves the cut is made before "10".
-  std::string moves = "1.e2e4 e7e5 2.O-O g8f6 3.b7a8Q a7a6 ";
-  std::string expected = "e2e4e7e5g8f6b7a8a7a6";
-  for (int k = 4; k <= 11; ++k) {
-    moves += std::to_string(k) + ".a2a3 a7a6 ";
-    if (k <= 9) expected += "a2a3a7a6";
-  }
-  const BuiltBook built = Build({Game("Anand", "X", "1-0", moves)}, true, 9);
+  // Castling is kept as the king's move, a queen's promotion as the pawn's move; move numbers go.
+  // With a limit of 9 moves the cut is made before "10". A game with an under-promotion among
+  // its first moves is left out: a book line promotes to queens only.
+  const auto game = [](char promotion) {
+    std::string moves = "1.e2e4 d7d5 2.e4d5 c7c6 3.d5c6 g8f6 4.c6b7 b8d7 5.b7a8";
+    moves += promotion;
+    moves += " f6g8 6.f1e2 g8f6 7.g1f3 f6g8 8.O-O g8f6 ";
+    for (int k = 9; k <= 11; ++k)
+      moves += std::to_string(k) + (k % 2 ? ".f3g5 f6g8 " : ".g5f3 g8f6 ");
+    return moves;
+  };
+  const BuiltBook built = Build({Game("Anand", "X", "1-0", game('Q'))}, true, 9);
   ASSERT_EQ(built.lines.size(), 1u);
-  EXPECT_EQ(built.lines[0], expected + "\\ANAND 1-0 WIJKAANZEE");
+  EXPECT_EQ(built.lines[0],
+            "e2e4d7d5e4d5c7c6d5c6g8f6c6b7b8d7b7a8f6g8f1e2g8f6g1f3f6g8e1g1g8f6f3g5f6g8"
+            "\\ANAND 1-0 WIJKAANZEE");
+  EXPECT_TRUE(Build({Game("Anand", "X", "1-0", game('n'))}, true, 9).lines.empty());
 }
 
 TEST(BuildBook, LinesAreSortedAndEqualLinesStayTogether) {
@@ -205,6 +213,7 @@ TEST(ExtractGames, MissingInputLeavesTheOutputAlone) {
 
 TEST(PgnCommands, UseTheFixedNamesInThePgnFolderIgnoringCase) {
   const auto settings = ScratchFolder("commands");
+  InitBoardTables();
 #ifndef _WIN32
   std::filesystem::create_directories(settings / "pgnextract");
   WriteTextFile(settings / "pgnextract" / "XX2600U.TXT",

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "tests/support/engine_process.h"
 
@@ -84,6 +85,52 @@ TEST_P(StartupTest, ConsoleLogHeaderAndInputLines) {
   EXPECT_EQ(kibitz, "Kibitz aan");
   ASSERT_TRUE(std::getline(log, first));
   EXPECT_EQ(first, "in:  xboard");
+}
+
+// The command line: interfaces pass no arguments; a person asking for help or the version gets
+// it on standard output without the engine starting (no settings file is needed for that), and
+// anything else is refused with code 2 before the engine reads any input.
+TEST_P(StartupTest, CommandLineArguments) {
+  const std::string name = GetParam().name;
+  const std::string version = name == "FastKorvel" ? "070525" : "070603";
+  struct Case {
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::string outputStart;  // the first characters of standard output
+    std::string error;        // a text that standard error holds ("" for none at all)
+  };
+  const Case cases[] = {
+      {{"--version"}, 0, name + " " + version + "\n", ""},
+      {{"--help"}, 0, "Usage: " + name + " [--help | --version]\n", ""},
+      {{"-h"}, 0, "Usage: " + name, ""},
+      {{"--frobnicate"}, 2, "", name + ": unknown argument '--frobnicate'"},
+      {{"bogus"}, 2, "", "unknown argument 'bogus'"},
+      {{"--help", "extra"}, 2, "", "unknown argument 'extra'"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.arguments[0]);
+    EngineProcess process;
+    ASSERT_TRUE(process.Start(GetParam().path, scratch.Path(), test.arguments));
+    EXPECT_EQ(process.WaitForExit(10s), test.exitCode);
+    const std::string output = process.ReadRemainingOutput(1s);
+    const std::string error = process.ReadError(1s);
+    EXPECT_EQ(output.substr(0, test.outputStart.size()), test.outputStart);
+    if (test.error.empty()) {
+      EXPECT_EQ(error, "");
+    } else {
+      EXPECT_NE(error.find(test.error), std::string::npos) << error;
+      EXPECT_EQ(output, "");
+    }
+  }
+}
+
+TEST_P(StartupTest, HelpNamesTheFilesAndTheFallbackFolder) {
+  ASSERT_TRUE(engine.Start(GetParam().path, scratch.Path(), {"--help"}));
+  ASSERT_EQ(engine.WaitForExit(10s), 0);
+  const std::string help = engine.ReadRemainingOutput(1s);
+  for (const char* text : {"xboard", "korvelinit.txt", "KorvelWhite.bk", "--version"}) {
+    EXPECT_NE(help.find(text), std::string::npos) << text;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, StartupTest, ::testing::ValuesIn(Programs),

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvel {
 
@@ -54,9 +55,15 @@ class EngineProcess {
   EngineProcess(const EngineProcess&) = delete;
   EngineProcess& operator=(const EngineProcess&) = delete;
 
-  // Starts program with its working directory set to folder. False when the process could not
-  // be created; a program that cannot be executed exits with code 127.
-  bool Start(const std::string& program, const std::filesystem::path& folder) {
+  // Starts program with its working directory set to folder and the given arguments. False when
+  // the process could not be created; a program that cannot be executed exits with code 127.
+  bool Start(const std::string& program, const std::filesystem::path& folder,
+             const std::vector<std::string>& arguments = {}) {
+    std::vector<char*> argumentList{const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments) {
+      argumentList.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argumentList.push_back(nullptr);
     // Writing to an engine that has already ended must fail, not kill the test.
     signal(SIGPIPE, SIG_IGN);
     // Close-on-exec keeps a second engine from holding this one's input open.
@@ -71,7 +78,7 @@ class EngineProcess {
       dup2(fromChild[1], STDOUT_FILENO);
       dup2(errorFromChild[1], STDERR_FILENO);
       if (chdir(folder.c_str()) != 0) _exit(126);
-      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      execv(program.c_str(), argumentList.data());
       _exit(127);
     }
     close(toChild[0]);
