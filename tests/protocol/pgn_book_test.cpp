@@ -1,0 +1,88 @@
+// A book from standard PGN, the way a user makes one: the engine's /MW and /MZ commands turn a
+// game collection into text books, the book compiler turns those into the binary books, and the
+// engine, started again in the same folder, plays its opening from them.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/engine_process.h"
+
+namespace korvel {
+namespace {
+
+using namespace std::chrono_literals;
+
+#ifdef BOOK_COMPILER_PROGRAM
+
+std::vector<std::string> LinesOf(const std::filesystem::path& path) {
+  std::ifstream file(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line);) lines.push_back(line);
+  return lines;
+}
+
+// The engine's next move, skipping thinking lines; "" when none comes in time.
+std::string NextMove(EngineProcess& engine) {
+  for (;;) {
+    std::optional<std::string> line = engine.ReadLine(30s);
+    if (!line) return "";
+    if (line->rfind("move ", 0) == 0) return line->substr(5);
+  }
+}
+
+TEST(PgnBook, BookBuiltFromStandardPgnIsPlayedFrom) {
+  ScratchDirectory scratch;
+  ASSERT_TRUE(scratch.Valid());
+  const std::filesystem::path folder = scratch.Path();
+  std::ofstream(folder / "korvelinit.txt") << "HASH=1\nQUIT=0\nKIBS=0\nCLOG=0\n";
+  std::filesystem::create_directories(folder / "pgnextract");
+  std::filesystem::copy_file(std::filesystem::path(KORVEL_SOURCE_DIR) / "tests/book/classics.pgn",
+                             folder / "pgnextract/xx2600u.txt");
+
+  // 1. The text books: two games won with White by listed players, none with Black.
+  {
+    EngineProcess builder;
+    ASSERT_TRUE(builder.Start(KORVEL_CHESS_PROGRAM, folder));
+    for (const char* line : {"xboard", "protover 2", "/MW", "/MZ", "quit"}) builder.WriteLine(line);
+    ASSERT_EQ(builder.WaitForExit(20s), 0);
+    EXPECT_EQ(builder.ReadError(1s), "");  // every move of the games was read
+  }
+  const std::vector<std::string> white = LinesOf(folder / "pgnextract/Wxxboek.txt");
+  ASSERT_EQ(white.size(), 4u);
+  EXPECT_EQ(white[1], "\\ 2  varianten");
+  EXPECT_EQ(LinesOf(folder / "pgnextract/Zxxboek.txt").size(), 2u);
+
+  // 2. The binary books, next to the settings file.
+  {
+    EngineProcess compiler;
+    ASSERT_TRUE(compiler.Start(
+        BOOK_COMPILER_PROGRAM, folder,
+        {"--white", "pgnextract/Wxxboek.txt", "--black", "pgnextract/Zxxboek.txt", "--out", "."}));
+    ASSERT_EQ(compiler.WaitForExit(20s), 0) << compiler.ReadError(1s);
+  }
+  ASSERT_EQ(std::filesystem::file_size(folder / "KorvelWhite.bk"), 2u * 61u);
+
+  // 3. With White the engine opens as Kasparov or as Fischer did, and answers the game's reply
+  // with the game's next move.
+  EngineProcess engine;
+  ASSERT_TRUE(engine.Start(KORVEL_CHESS_PROGRAM, folder));
+  for (const char* line : {"xboard", "protover 2", "new", "level 0 0:20 0", "go"}) {
+    engine.WriteLine(line);
+  }
+  const std::string first = NextMove(engine);
+  ASSERT_TRUE(first == "e2e4" || first == "c2c4") << first;
+  engine.WriteLine(first == "e2e4" ? "usermove d7d6" : "usermove e7e6");
+  EXPECT_EQ(NextMove(engine), first == "e2e4" ? "d2d4" : "g1f3");
+  engine.WriteLine("quit");
+  EXPECT_EQ(engine.WaitForExit(10s), 0);
+}
+
+#endif
+
+}  // namespace
+}  // namespace korvel
