@@ -20,7 +20,7 @@ void ShowHelp() {
       name + " is a chess engine for interfaces that speak the xboard/WinBoard protocol",
       "(xboard, WinBoard, Arena, cutechess). Interfaces start it without arguments; it then",
       "reads protocol lines on standard input and answers on standard output. At a console,",
-      "type \"xboard\", \"new\", moves such as \"e2e4\", and \"quit\".",
+      "type \"xboard\", \"protover 2\", \"new\", moves such as \"e2e4\", and \"quit\".",
       "",
       "It reads korvelinit.txt (settings) and the books KorvelWhite.bk and KorvelBlack.bk from",
       "the current directory, or, when korvelinit.txt is not there, from",
