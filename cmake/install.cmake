@@ -14,8 +14,13 @@ set(shipped_books "${CMAKE_SOURCE_DIR}/data/KorvelWhite.bk" "${CMAKE_SOURCE_DIR}
 
 if(WIN32)
   install(TARGETS KorvelChess FastKorvel RUNTIME DESTINATION .)
-  install(FILES data/korvelinit.txt ${shipped_books} DESTINATION .)
-  install(FILES data/windows/README.txt DESTINATION .)
+  install(FILES ${shipped_books} DESTINATION .)
+  # Text files with Windows line ends, for every editor there.
+  foreach(text data/korvelinit.txt data/windows/README.txt)
+    get_filename_component(name "${text}" NAME)
+    configure_file("${text}" "${CMAKE_BINARY_DIR}/archive/${name}" @ONLY NEWLINE_STYLE CRLF)
+    install(FILES "${CMAKE_BINARY_DIR}/archive/${name}" DESTINATION .)
+  endforeach()
   set(CPACK_PACKAGE_FILE_NAME "korvel-${KORVEL_PACKAGE_VERSION}-windows")
 else()
   install(TARGETS KorvelChess FastKorvel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
