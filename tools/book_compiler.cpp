@@ -10,8 +10,8 @@
 // trailing q is allowed). The white source becomes DIR/KorvelWhite.bk with the real squares, the
 // black source DIR/KorvelBlack.bk in the mirrored numbering the engine uses when it has black.
 // Nothing is written unless every source compiles; with --skip-bad a game line that cannot be
-// stored (for instance one that lost a castling written O-O in the PGN builder) is reported and
-// left out instead.
+// stored (an illegal move written by hand, a line of more than 30 moves) is reported and left
+// out instead.
 #include <cstdio>
 #include <cstring>
 #include <string>
