@@ -74,9 +74,9 @@ void SortBookCandidates(BookCandidateList& candidates);
 extern const char* const PlayerList;
 
 // Copies every game of the input that contains the selection text (compared in capitals without
-// blanks) to the output, the last game of the input included. Returns the number of games
-// written, or -1 when a file could not be opened, created or written (a missing input leaves the
-// output untouched).
+// blanks) to the output, the last game of the input included, each game whole. Returns the number
+// of games written, or -1 when a file could not be opened, created or written (a missing input
+// leaves the output untouched).
 int ExtractGames(const std::string& inputPath, const std::string& outputPath,
                  const ShortText& selection);
 

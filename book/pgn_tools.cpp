@@ -14,8 +14,9 @@ const char* const PlayerList =
 
 namespace {
 
-constexpr std::size_t PgnLineMax = 255;
-constexpr std::size_t GameBufferLines = 100;
+// Games are copied whole: exporters write a game's moves on one long line, or a comment after
+// every move on lines of their own. The bound only keeps a damaged file from filling memory.
+constexpr std::size_t GameBufferLines = 20000;
 constexpr std::size_t BookBuilderLines = 6000;
 constexpr std::size_t BookBuilderLineMax = 250;
 
@@ -29,12 +30,6 @@ bool StartsWith(const std::string& text, const char* prefix) { return text.rfind
 std::string Characters(const std::string& text, std::size_t first, std::size_t count) {
   if (first < 1 || first > text.size()) return std::string();
   return text.substr(first - 1, count);
-}
-
-bool ReadPgnLine(TextFileReader& input, std::string& line) {
-  if (!input.ReadLine(line)) return false;
-  if (line.size() > PgnLineMax) line.resize(PgnLineMax);
-  return true;
 }
 
 // Writes the buffered game when any of its lines holds the selection text; empties the buffer.
@@ -125,7 +120,7 @@ int ExtractGames(const std::string& inputPath, const std::string& outputPath,
   int gamesWritten = 0;
   bool written = true;
   std::string line;
-  while (written && ReadPgnLine(input, line)) {
+  while (written && input.ReadLine(line)) {
     if (Contains(NormaliseText(line), "[EVENT") && !buffer.empty()) {
       written = FlushGame(buffer, wanted, output, gamesWritten);
     }

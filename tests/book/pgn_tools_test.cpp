@@ -183,8 +183,11 @@ TEST(ExtractGames, CopiesTheGamesHoldingTheSelectionIncludingTheLastOne) {
   add(Game("Carlsen, Magnus", "Giri, Anish", "1-0", FullGame));
   add(Game("Nobody", "Somebody", "1-0", FullGame));
   add(Game("Nobody", "Giri, Anish", "0-1", "1.g1f3 carlsen-style 2.b2b3 "));  // in the moves
+  // A comment on a line of its own after every move, and the moves on one long line: the game
+  // is copied whole.
   std::vector<std::string> longGame = Game("Giri, A", "X", "1-0", "");
   for (int i = 0; i < 120; ++i) longGame.push_back("line " + std::to_string(i));
+  longGame.push_back(std::string(300, 'x') + " end");
   add(longGame);
   add(Game("Caruana", "Carlsen, M", "1/2-1/2", FullGame));  // the last game of the file
   WriteTextFile(folder / "xx.txt", input);
@@ -199,9 +202,9 @@ TEST(ExtractGames, CopiesTheGamesHoldingTheSelectionIncludingTheLastOne) {
 
   EXPECT_EQ(ExtractGames((folder / "xx.txt").string(), (folder / "giri.txt").string(), "giri"), 3);
   const std::vector<std::string> giri = ReadTextFile(folder / "giri.txt");
-  // The long game keeps its first 100 lines.
-  ASSERT_EQ(giri.size(), 8u + 8u + 100u);
-  EXPECT_EQ(giri.back(), "line 91");
+  ASSERT_EQ(giri.size(), 8u + 8u + 8u + 121u);
+  EXPECT_EQ(giri[8 + 8 + 8 + 119], "line 119");
+  EXPECT_EQ(giri.back(), std::string(300, 'x') + " end");
 }
 
 TEST(ExtractGames, MissingInputLeavesTheOutputAlone) {
