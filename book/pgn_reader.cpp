@@ -64,7 +64,9 @@ std::string PgnConverter::GameName() const {
   return name;
 }
 
-void PgnConverter::AddLine(const std::string& line) {
+void PgnConverter::AddLine(const std::string& text) {
+  // Editors on Windows start a UTF-8 file with a byte-order mark.
+  const std::string line = text.rfind("\xEF\xBB\xBF", 0) == 0 ? text.substr(3) : text;
   const std::string trimmed = TrimmedStart(line);
   // A comment or variation left open would swallow every later game; a new game's first tag
   // closes it.

@@ -106,8 +106,8 @@ Converted Convert(const std::vector<std::string>& input) {
 
 TEST_F(SanTest, ConverterKeepsTagsAndTheMainLineOnly) {
   const Converted converted = Convert({
+      "\xEF\xBB\xBF[Event \"Test\"]",
       "% a line for other programs",
-      "[Event \"Test\"]",
       "[White \"A\"]",
       "[Black \"B\"]",
       "",
