@@ -71,7 +71,8 @@ for program in KorvelChess FastKorvel; do
   [ -z "$(ls -A "$work/games")" ] || fail "$program wrote files into the folder it was started in"
   version=$("/usr/games/$program" --version)
   [[ $version == "$program "* ]] || fail "$program --version printed '$version'"
-  "/usr/games/$program" --help | grep -q /usr/share/games/korvel/ || fail "$program --help names no data folder"
+  help=$("/usr/games/$program" --help)
+  grep -q /usr/share/games/korvel/ <<< "$help" || fail "$program --help names no data folder"
   "/usr/games/$program" --nonsense > /dev/null 2>&1
   [ $? -eq 2 ] || fail "$program --nonsense did not exit with code 2"
   echo "$program: opened with $move from the installed book; $version" >&2
