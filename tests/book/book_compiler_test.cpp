@@ -163,6 +163,18 @@ TEST_F(ShippedBooksTest, BinaryBooksAreTheCompiledTextBooks) {
   }
 }
 
+// Every move of every shipped line is legal where the line reaches it. The lookup matches lines
+// by board, castling rights and en-passant square, which fix the legal moves, so the rule that
+// only legal moves are book candidates drops nothing from the shipped books.
+TEST_F(ShippedBooksTest, EveryLineReadsAsLegalMoves) {
+  for (int side = 0; side < BookSideCount; ++side) {
+    SCOPED_TRACE(BookFileNames[side]);
+    ASSERT_TRUE(LoadBookFile(side, FolderText(DataFolder())));
+    EXPECT_GT(StoredBookLines(side), 3000);
+    EXPECT_EQ(UnreadableBookLines(side), 0);
+  }
+}
+
 TEST_F(ShippedBooksTest, MainLinesForBothColours) {
   LoadBooks(FolderText(DataFolder()));
   struct Case {
