@@ -139,6 +139,28 @@ TEST_F(BookCompilerTest, RejectsMoreLinesThanTheBookHolds) {
   EXPECT_NE(error.find(":8001: more than 8000 lines"), std::string::npos) << error;
 }
 
+// --help prints the whole usage on standard output and succeeds; a wrong argument fails with the
+// usage line on standard error only.
+TEST(BookCompilerUsage, HelpPrintsTheFullUsageAndSucceeds) {
+  InitBoardTables();
+  char program[] = "book_compiler", help[] = "--help", wrong[] = "--bogus";
+  char* helpArguments[] = {program, help};
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(BookCompilerMain(2, helpArguments), 0);
+  const std::string usage = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(usage.rfind("usage: book_compiler [--white FILE]", 0), 0u) << usage;
+  for (const char* option : {"--white FILE", "--black FILE", "--out DIR", "--skip-bad", "--help"}) {
+    EXPECT_NE(usage.find("\n  " + std::string(option)), std::string::npos) << option;
+  }
+
+  char* wrongArguments[] = {program, wrong};
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(BookCompilerMain(2, wrongArguments), 2);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr().rfind("usage: book_compiler", 0), 0u);
+}
+
 // The shipped books: made from their text sources, and giving main-line moves for both colours.
 class ShippedBooksTest : public BookCompilerTest {
  protected:
