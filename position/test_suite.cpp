@@ -70,7 +70,7 @@ bool WritePositionBlock(TextFileWriter& result, const ShortText& raw,
 }
 
 // How a run over the lines ended.
-enum class RunEnd { Done, WriteFailed, Stopped };
+enum class RunEnd { Done, ReadFailed, WriteFailed, Stopped };
 
 void Report(const ShortText& message) {
   if (TestSuiteGame.Report != nullptr) TestSuiteGame.Report(message);
@@ -191,14 +191,18 @@ void RunTestSuite(const ShortText& fileName, bool& error) {
     Report("Cannot write the result file (" + resultName + ")");
   } else {
     end = RunLines(tests, result, folder, count, totalTime);
+    // A read error ends the lines as the end of the file would; the run must not pass for whole.
+    if (end == RunEnd::Done && tests.Failed()) end = RunEnd::ReadFailed;
     const ShortText done = std::to_string(count);
     // A stopped run says so in its file too, so that it does not pass for a whole one.
-    const bool closed = end != RunEnd::WriteFailed && result.WriteLine("") &&
+    const bool closed = (end == RunEnd::Done || end == RunEnd::Stopped) && result.WriteLine("") &&
                         result.WriteLine("Gebruikte tijd: " + SecondsText(totalTime) + " sec") &&
                         result.WriteLine("Aantal vars/posities: " + done) &&
                         (end != RunEnd::Stopped ||
                          result.WriteLine("Stopped by a command after " + done + " test lines"));
-    if (!closed) {
+    if (end == RunEnd::ReadFailed) {
+      Report("Cannot read the test file (" + testName + ")");
+    } else if (!closed) {
       end = RunEnd::WriteFailed;
       Report("Cannot write the result file (" + resultName + ")");
     } else if (end == RunEnd::Stopped) {
@@ -211,7 +215,7 @@ void RunTestSuite(const ShortText& fileName, bool& error) {
 
   // 7. The book is back for the games.
   TestSuiteGame.SwitchBook(true);
-  error = end == RunEnd::WriteFailed;
+  error = end == RunEnd::ReadFailed || end == RunEnd::WriteFailed;
 }
 
 }  // namespace korvel

@@ -262,7 +262,8 @@ TEST_F(TestSuiteTest, MissingTestFileFailsAndSwitchesTheBookBackOn) {
 // A run that cannot start, or cannot write its results, tells the user why.
 TEST_F(TestSuiteTest, FailuresAreToldToTheUser) {
   WriteFile("locked.epd", {"E2E4E7E5"});
-  fs::create_directory("TESTRESULTAAT_LOCKED.TXT");  // a folder where the result file belongs
+  fs::create_directory("TESTRESULTAAT_LOCKED.TXT");    // a folder where the result file belongs
+  fs::create_symlink("/proc/self/mem", "broken.epd");  // reading it at 0 fails
   struct Case {
     std::string name;
     std::string message;
@@ -271,6 +272,7 @@ TEST_F(TestSuiteTest, FailuresAreToldToTheUser) {
       {"nothing.epd", "tellusererror Test file not found (NOTHING.EPD)"},
       {std::string(300, 'x') + ".epd", "tellusererror Test file name too long (304 characters)"},
       {"locked.epd", "tellusererror Cannot write the result file (TESTRESULTAAT_LOCKED.TXT)"},
+      {"broken.epd", "tellusererror Cannot read the test file (BROKEN.EPD)"},
   };
   for (const Case& test : cases) {
     Lines told;
