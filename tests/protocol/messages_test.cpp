@@ -98,6 +98,18 @@ TEST_F(UnreadableSettingsTest, FileWithoutReadPermissionIsNamed) {
   EXPECT_NE(protocol.find("feature reuse=1\n"), std::string::npos) << protocol;
 }
 
+// A folder of that name is no settings file: the engine does not start, and says so.
+TEST_F(UnreadableSettingsTest, FolderOfThatNameIsNotTakenForTheFile) {
+  fs::create_directory(settings);
+  EngineProcess engine;
+  ASSERT_TRUE(engine.Start(KORVEL_CHESS_PROGRAM, scratch.Path()));
+  engine.CloseInput();
+  const std::optional<int> code = engine.WaitForExit(10s);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_GT(*code, 0);
+  EXPECT_EQ(engine.ReadError(1s), "File not found (korvelinit.txt)\n");
+}
+
 // A book of random bytes: start-up says it is damaged, and the engine plays legal moves whose
 // thinking names only legal book moves.
 TEST(StartUpMessagesTest, DamagedBookIsReportedAndOffersOnlyLegalMoves) {
