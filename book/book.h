@@ -35,9 +35,14 @@ extern const char* const BookFileNames[BookSideCount];  // "KorvelWhite.bk", "Ko
 
 // Fills BookLines[side] from the side's file in the given folder (the settings folder, with its
 // trailing separator, or empty for the current directory). A missing or damaged file leaves the
-// lines read so far; nothing else happens.
-void LoadBookFile(int side, const std::string& directory);
+// lines read so far. False when the file could not be opened (the side then has no book).
+bool LoadBookFile(int side, const std::string& directory);
 void LoadBooks(const std::string& directory);
+// The number of stored lines of the side's book that are neither "@" nor "#" and do not read as
+// a game: an odd number of bytes, or a move that is not legal where the line reaches it.
+int UnreadableBookLines(int side);
+// The number of stored lines (markers included) of the side's book.
+int StoredBookLines(int side);
 
 // ---------------------------------------------------------------------------------------------
 // Lookup.
@@ -55,9 +60,9 @@ struct BookCandidateList {
 };
 
 // The book move for GamePosition, or NoMove. gameRecordCount is the number of move pairs played;
-// the side's book is chosen by EngineHasWhite. bookHints[0] receives the choice and [1..] the
-// other candidates; pureBook tells whether the move needs no confirming search. GamePosition is
-// borrowed and restored.
+// the side's book is chosen by EngineHasWhite. Only moves legal in GamePosition are candidates.
+// bookHints[0] receives the choice and [1..] the other candidates; pureBook tells whether the move
+// needs no confirming search. GamePosition is borrowed and restored.
 Move BookLookup(int gameRecordCount, Move (&bookHints)[BookHintCount], bool& pureBook);
 
 // Plays the first byteCount bytes of the line on GamePosition; false (GamePosition untouched)

@@ -10,13 +10,13 @@ bool BookOn = true;
 
 const char* const BookFileNames[BookSideCount] = {"KorvelWhite.bk", "KorvelBlack.bk"};
 
-void LoadBookFile(int side, const std::string& directory) {
-  if (side < 0 || side >= BookSideCount) return;
+bool LoadBookFile(int side, const std::string& directory) {
+  if (side < 0 || side >= BookSideCount) return false;
   BookLine* lines = BookLines[side];
   for (int slot = 0; slot <= BookLineCount; ++slot) lines[slot].Length = 0;
 
   RecordFileReader file;
-  if (!file.Open(directory + BookFileNames[side])) return;
+  if (!file.Open(directory + BookFileNames[side])) return false;
   std::uint8_t record[BookRecordSize];
   int stored = 0;
   // A short last record ends the load like the end of the file; the lines before it stay.
@@ -30,6 +30,14 @@ void LoadBookFile(int side, const std::string& directory) {
     for (int i = 0; i < length; ++i) line.Bytes[i] = record[1 + i];
   }
   file.Close();
+  return true;
+}
+
+int StoredBookLines(int side) {
+  if (side < 0 || side >= BookSideCount) return 0;
+  int stored = 0;
+  while (stored < BookLineCount && BookLines[side][stored + 1].Length != 0) ++stored;
+  return stored;
 }
 
 void LoadBooks(const std::string& directory) {

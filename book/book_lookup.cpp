@@ -37,6 +37,26 @@ Move CompleteBookMove(const Position& position, int from, int to, bool& fromEmpt
   return move;
 }
 
+// Whether the move (completed as above) is one of the side's legal moves in the position; after
+// is the position it leads to. A damaged book must never make the engine offer or replay a move
+// it could not play.
+bool IsLegalBookMove(const Position& position, Move move, bool whiteCoded, Position& after) {
+  // The king test needs the king squares, which the start position and the positions played
+  // from it by moves other than king moves do not carry.
+  Position board = position;
+  for (int square = 21; square <= 98; ++square) {
+    if (board.Board[square] == WhiteKing) board.KingWhite = std::uint8_t(square);
+    if (board.Board[square] == BlackKing) board.KingBlack = std::uint8_t(square);
+  }
+  Move moves[PerftMoveListSize];
+  const int count =
+      whiteCoded ? CollectWhiteCodedByMirror(board, moves) : CollectOpponentMoves(board, moves);
+  for (int i = 0; i < count; ++i) {
+    if (moves[i] == move) return PlayLegalMove(board, move, whiteCoded, after);
+  }
+  return false;
+}
+
 // Drops candidates from the end while more than one remains and the last was met only once.
 void DropSingleCandidates(BookCandidateList& candidates) {
   while (candidates.Count > 1 && candidates.Entries[candidates.Count].Count <= 1) {
@@ -90,6 +110,44 @@ void SortBookCandidates(BookCandidateList& candidates) {
   }
 }
 
+// Lines that share their first moves with the line before (a sorted book's neighbours do) reuse
+// the positions already checked, so that the check costs little at start-up.
+int UnreadableBookLines(int side) {
+  if (side < 0 || side >= BookSideCount) return 0;
+  constexpr int MaxMoves = BookLineBytes / 2;
+  Position path[MaxMoves + 1];  // path[k]: the position after k checked moves of the last line
+  path[0] = StartPosition;
+  const BookLine* previous = nullptr;
+  int checked = 0;  // moves of the previous line that replayed legally
+  int unreadable = 0;
+  for (int number = 1; number <= BookLineCount; ++number) {
+    const BookLine& line = BookLines[side][number];
+    if (line.Length == 0) continue;
+    if (IsSingleByteLine(line, BookMarkerByte) || IsSingleByteLine(line, BookEndMarkByte)) continue;
+    const int moves = line.Length / 2;
+    int k = 0;
+    while (previous != nullptr && k < checked && k < moves &&
+           line.Bytes[2 * k] == previous->Bytes[2 * k] &&
+           line.Bytes[2 * k + 1] == previous->Bytes[2 * k + 1]) {
+      ++k;
+    }
+    for (; k < moves; ++k) {
+      const int from = line.Bytes[2 * k];
+      const int to = line.Bytes[2 * k + 1];
+      if (!IsPlayingSquare(from) || !IsPlayingSquare(to)) break;
+      // In the white book the engine (white-coded) moves first, in the black one the opponent.
+      const bool whiteCoded = (k % 2 == 0) == (side == 0);
+      bool fromEmpty = false;
+      const Move move = CompleteBookMove(path[k], from, to, fromEmpty);
+      if (!IsLegalBookMove(path[k], move, whiteCoded, path[k + 1])) break;
+    }
+    previous = &line;
+    checked = k;
+    if (k < moves || line.Length % 2 != 0) ++unreadable;
+  }
+  return unreadable;
+}
+
 Move BookLookup(int gameRecordCount, Move (&bookHints)[BookHintCount], bool& pureBook) {
   // The search clears these before asking; clearing them here as well keeps the result complete
   // whoever calls.
@@ -128,7 +186,11 @@ Move BookLookup(int gameRecordCount, Move (&bookHints)[BookHintCount], bool& pur
     const int to = line.Bytes[needed - 1];
     if (!IsPlayingSquare(from) || !IsPlayingSquare(to)) continue;
     bool fromEmpty = false;
-    CountCandidate(candidates, CompleteBookMove(GamePosition, from, to, fromEmpty));
+    const Move candidate = CompleteBookMove(GamePosition, from, to, fromEmpty);
+    // Only a move the engine may play is a candidate: the engine's side is the white-coded one.
+    Position after;
+    if (!IsLegalBookMove(GamePosition, candidate, true, after)) continue;
+    CountCandidate(candidates, candidate);
   }
 
   // 4.

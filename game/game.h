@@ -29,6 +29,11 @@ extern bool QuitAfterGame;
 extern bool KibitzOn;
 extern bool ConsoleLogOn;
 extern int GSEL;
+// Set when the settings file was found but could not be opened or read to its end: the settings
+// not read keep their defaults.
+extern bool SettingsUnreadable;
+// SettingsDir followed by the settings file's name.
+ShortText SettingsFilePath();
 
 // Runs the start-up steps up to the new game, in their fixed order. Stops the process with a
 // message on standard error (and a non-zero code) when no settings file exists.

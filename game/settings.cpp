@@ -12,6 +12,7 @@ bool QuitAfterGame = false;
 bool KibitzOn = false;
 bool ConsoleLogOn = false;
 int GSEL = -1;
+bool SettingsUnreadable = false;
 
 namespace {
 
@@ -31,7 +32,10 @@ int HexDigitValue(char c) {
 template <typename Visit>
 void ForEachSetting(Visit visit) {
   TextFileReader file;
-  if (!file.Open(SettingsDir + SettingsFileName)) return;
+  if (!file.Open(SettingsDir + SettingsFileName)) {
+    SettingsUnreadable = true;
+    return;
+  }
   std::string raw;
   while (file.ReadLine(raw)) {
     if (raw.size() > ShortTextMax) raw.resize(ShortTextMax);
@@ -41,6 +45,7 @@ void ForEachSetting(Visit visit) {
     if (!ConvertSettingValue(line.substr(SettingsKeyLength, SettingsValueMax), value)) continue;
     visit(line.substr(0, SettingsKeyLength), value);
   }
+  if (file.Failed()) SettingsUnreadable = true;
 }
 
 }  // namespace
@@ -87,6 +92,8 @@ void LocateSettingsFile() {
     StopWithMessage("File not found (korvelinit.txt)", 1);
   }
 }
+
+ShortText SettingsFilePath() { return SettingsDir + SettingsFileName; }
 
 int ReadHashSetting() {
   HashSizeFactor = 8;

@@ -1,6 +1,8 @@
 // Start-up: every table is built once, in an order where each step finds the tables of the
 // earlier ones. The steps up to the new game run here; the program entry then opens the console
 // log and runs the protocol loop.
+#include <string>
+
 #include "book/book.h"
 #include "eval/eval.h"
 #include "game/game.h"
@@ -10,6 +12,28 @@
 #include "winboard/winboard.h"
 
 namespace korvel {
+
+namespace {
+
+// A missing or damaged book costs the engine its opening play without any other sign, so the
+// user hears of it once, on standard error (standard output carries protocol only).
+void LoadBookAndReport(int side) {
+  const ShortText name = SettingsDir + BookFileNames[side];
+  const char* colour = side == 0 ? "White" : "Black";
+  if (!LoadBookFile(side, SettingsDir)) {
+    WriteErrorLine("Book file not found (" + name + "): the engine plays " + colour +
+                   " without a book");
+    return;
+  }
+  const int unreadable = UnreadableBookLines(side);
+  if (unreadable > 0) {
+    WriteErrorLine("Book file damaged (" + name + "): " + std::to_string(unreadable) + " of " +
+                   std::to_string(StoredBookLines(side)) +
+                   " lines do not read as legal moves; only legal book moves are played");
+  }
+}
+
+}  // namespace
 
 void StartUp() {
   // 1. The settings file decides the folder of every other file; without it nothing starts.
@@ -46,11 +70,17 @@ void StartUp() {
   InitFrontEnd();
 
   // 8. Opening books from the settings folder.
-  LoadBooks(SettingsDir);
+  LoadBookAndReport(0);
+  LoadBookAndReport(1);
 
   // 9. The remaining settings.
   GSEL = -1;
   ReadGameSettings();
+  // A file that is there but cannot be read would otherwise drop settings such as QUIT=1 without
+  // a sign.
+  if (SettingsUnreadable) {
+    WriteErrorLine("Cannot read " + SettingsFilePath() + ": the engine runs on default settings");
+  }
 
   // 10. A new game: depth level, remaining time, clock and status line.
   NewGame();

@@ -42,6 +42,7 @@ bool TextFileReader::Open(const std::string& path) {
 bool TextFileReader::Fill() {
   position_ = 0;
   size_ = file_ == nullptr ? 0 : std::fread(buffer_.data(), 1, buffer_.size(), file_);
+  if (size_ == 0 && file_ != nullptr && std::ferror(file_)) failed_ = true;
   return size_ > 0;
 }
 
@@ -76,6 +77,7 @@ void TextFileReader::Close() {
     file_ = nullptr;
   }
   position_ = size_ = 0;
+  failed_ = false;
 }
 
 RecordFileReader::~RecordFileReader() { Close(); }

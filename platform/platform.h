@@ -58,6 +58,8 @@ class TextFileReader {
   // without a line end counts. False at the end or on error.
   bool ReadLine(std::string& line);
   bool IsOpen() const { return file_ != nullptr; }
+  // True when a read failed: ReadLine then ended as at the end of the file.
+  bool Failed() const { return failed_; }
   void Close();
 
  private:
@@ -67,6 +69,7 @@ class TextFileReader {
   std::vector<char> buffer_;  // read in blocks: long PGN collections pass through here
   std::size_t position_ = 0;
   std::size_t size_ = 0;
+  bool failed_ = false;
 };
 
 constexpr int BookRecordSize = 61;

@@ -269,7 +269,9 @@ extern SetUpGameStarter StartSetUpGame;
 // as in a game, and writes what its search thought into "TESTRESULTAAT_<name>.TXT" in the
 // settings folder. Judging the moves is left to the reader of that file. The error flag is set
 // for an empty name, a name that does not fit in a ShortText, missing links (below) and any
-// failing file operation; the run stops there.
+// failing file operation; the run stops there and says why. A stop command waiting in the input
+// ends the run cleanly before its next line: the result file is closed with the lines done so
+// far, and the run says how far it got.
 void RunTestSuite(const ShortText& fileName, bool& error);
 
 // What the engine's move on a test position left behind.
@@ -280,6 +282,7 @@ struct TestSearchReport {
   ShortText PvLine;                          // score and main line, filled only when asked for
   const ShortText* ThinkingLines = nullptr;  // the search's thinking-line buffer
   int ThinkingLineCount = 0;
+  bool StoppedByCommand = false;  // a waiting command cut the search short; no move was played
 };
 
 // The runner drives the game control above this module, which installs these links at start-up
@@ -291,6 +294,11 @@ struct TestSuiteLinks {
   void (*StartNewGame)() = nullptr;
   // The engine moves now on the game position, as after "/R", and reports on its search.
   void (*PlayEngineMove)(bool withPvLine, TestSearchReport& report) = nullptr;
+  // Tells the user why a run failed or how far a stopped run got; optional.
+  void (*Report)(const ShortText& message) = nullptr;
+  // True when a command that stops the engine's thinking ("quit", "new", "force", ...) waits in
+  // the input: the run ends before its next line. Optional.
+  bool (*StopCommandWaiting)() = nullptr;
 };
 extern TestSuiteLinks TestSuiteGame;
 

@@ -69,9 +69,22 @@ bool WritePositionBlock(TextFileWriter& result, const ShortText& raw,
          result.WriteLine(report.TableLine);
 }
 
+// How a run over the lines ended.
+enum class RunEnd { Done, ReadFailed, WriteFailed, Stopped };
+
+void Report(const ShortText& message) {
+  if (TestSuiteGame.Report != nullptr) TestSuiteGame.Report(message);
+}
+
+bool StopCommandWaiting() {
+  return TestSuiteGame.StopCommandWaiting != nullptr && TestSuiteGame.StopCommandWaiting();
+}
+
 // Plays a move sequence from the start position and, when the moves can be played, the engine's
-// reply; writes its block. False when a write fails.
-bool RunMoveSequence(TextFileWriter& result, const ShortText& copy, long double& totalTime) {
+// reply; writes its block unless a stop command cut the search short (stopped). False when a
+// write fails.
+bool RunMoveSequence(TextFileWriter& result, const ShortText& copy, long double& totalTime,
+                     bool& stopped) {
   TestSuiteGame.StartNewGame();
   // Four characters a move: after an even number of moves White is to move, and the engine
   // always plays the side to move.
@@ -86,31 +99,37 @@ bool RunMoveSequence(TextFileWriter& result, const ShortText& copy, long double&
     Position reached = GamePosition;
     failed = !CheckSetUpPosition(reached) || !StartGameFromSetUp(reached, 0, 1);
   }
-
-  if (!result.WriteLine(copy)) return false;
-  if (failed) return result.WriteLine("\\> variant fout ");
+  if (failed) return result.WriteLine(copy) && result.WriteLine("\\> variant fout ");
 
   TestSearchReport report;
   TestSuiteGame.PlayEngineMove(true, report);
+  stopped = report.StoppedByCommand;
+  if (stopped) return true;
   totalTime += report.ThinkingTime;
-  return result.WriteLine("\\> k = " + std::to_string(report.Nodes) + " " +
+  return result.WriteLine(copy) &&
+         result.WriteLine("\\> k = " + std::to_string(report.Nodes) + " " +
                           SecondsText(report.ThinkingTime) + " sec " + report.PvLine) &&
          result.WriteLine("kn=" + std::to_string(report.Nodes)) &&
          result.WriteLine(report.TableLine);
 }
 
-// Runs every line of the open test file; false when a write fails.
-bool RunLines(TextFileReader& tests, TextFileWriter& result, const ShortText& folder, int& count,
-              long double& totalTime) {
+// Runs the lines of the open test file. A stop command waiting before a line ends the run there;
+// one that cuts a line's search short ends it too, and that line, which has no answer, is neither
+// written nor counted. count holds the lines done.
+RunEnd RunLines(TextFileReader& tests, TextFileWriter& result, const ShortText& folder, int& count,
+                long double& totalTime) {
   ShortText raw;
   while (tests.ReadLine(raw)) {
     ShortText copy = NormaliseText(raw);
     copy.erase(std::min(copy.find('\\'), copy.size()));
     const LineKind kind = KindOfLine(raw, copy);
     if (kind == LineKind::Skipped) continue;
-    ++count;
+    if (StopCommandWaiting()) return RunEnd::Stopped;
+    bool stopped = false;
     if (kind == LineKind::MoveSequence) {
-      if (!RunMoveSequence(result, copy, totalTime)) return false;
+      if (!RunMoveSequence(result, copy, totalTime, stopped)) return RunEnd::WriteFailed;
+      if (stopped) return RunEnd::Stopped;
+      ++count;
       continue;
     }
 
@@ -122,14 +141,19 @@ bool RunLines(TextFileReader& tests, TextFileWriter& result, const ShortText& fo
       const ShortText fileName = folder + copy + ".txt";
       if (fileName.size() <= ShortTextMax) ReadPositionFile(fileName, failed);
     }
-    if (failed) continue;  // a position that cannot be set up is counted, not written
+    if (failed) {  // a position that cannot be set up is counted, not written
+      ++count;
+      continue;
+    }
 
     TestSearchReport report;
     TestSuiteGame.PlayEngineMove(false, report);
+    if (report.StoppedByCommand) return RunEnd::Stopped;
+    ++count;
     totalTime += report.ThinkingTime;
-    if (!WritePositionBlock(result, raw, report)) return false;
+    if (!WritePositionBlock(result, raw, report)) return RunEnd::WriteFailed;
   }
-  return true;
+  return RunEnd::Done;
 }
 
 }  // namespace
@@ -145,7 +169,10 @@ void RunTestSuite(const ShortText& fileName, bool& error) {
       folder + NormaliseText("testresultaat_" + base.substr(0, base.find('.')) + ".txt");
   const ShortText testName = folder + name;
   // A name that does not fit is refused rather than cut into the name of another file.
-  if (testName.size() > ShortTextMax || resultName.size() > ShortTextMax) return;
+  if (testName.size() > ShortTextMax || resultName.size() > ShortTextMax) {
+    Report("Test file name too long (" + std::to_string(testName.size()) + " characters)");
+    return;
+  }
 
   // 3. The book would answer the test positions from its own lines.
   TestSuiteGame.SwitchBook(false);
@@ -155,19 +182,40 @@ void RunTestSuite(const ShortText& fileName, bool& error) {
   // 4 - 6. The files and their lines; a failing file operation ends the run.
   TextFileReader tests;
   TextFileWriter result;
-  const bool done = tests.Open(FindFileIgnoringCase(testName)) && result.Create(resultName) &&
-                    result.WriteLine(testName) &&
-                    result.WriteLine("maxh = " + std::to_string(TestSuiteGame.Horizon())) &&
-                    result.WriteLine("") && RunLines(tests, result, folder, count, totalTime) &&
-                    result.WriteLine("") &&
-                    result.WriteLine("Gebruikte tijd: " + SecondsText(totalTime) + " sec") &&
-                    result.WriteLine("Aantal vars/posities: " + std::to_string(count));
+  RunEnd end = RunEnd::WriteFailed;
+  if (!tests.Open(FindFileIgnoringCase(testName))) {
+    Report("Test file not found (" + testName + ")");
+  } else if (!result.Create(resultName) || !result.WriteLine(testName) ||
+             !result.WriteLine("maxh = " + std::to_string(TestSuiteGame.Horizon())) ||
+             !result.WriteLine("")) {
+    Report("Cannot write the result file (" + resultName + ")");
+  } else {
+    end = RunLines(tests, result, folder, count, totalTime);
+    // A read error ends the lines as the end of the file would; the run must not pass for whole.
+    if (end == RunEnd::Done && tests.Failed()) end = RunEnd::ReadFailed;
+    const ShortText done = std::to_string(count);
+    // A stopped run says so in its file too, so that it does not pass for a whole one.
+    const bool closed = (end == RunEnd::Done || end == RunEnd::Stopped) && result.WriteLine("") &&
+                        result.WriteLine("Gebruikte tijd: " + SecondsText(totalTime) + " sec") &&
+                        result.WriteLine("Aantal vars/posities: " + done) &&
+                        (end != RunEnd::Stopped ||
+                         result.WriteLine("Stopped by a command after " + done + " test lines"));
+    if (end == RunEnd::ReadFailed) {
+      Report("Cannot read the test file (" + testName + ")");
+    } else if (!closed) {
+      end = RunEnd::WriteFailed;
+      Report("Cannot write the result file (" + resultName + ")");
+    } else if (end == RunEnd::Stopped) {
+      Report("Test run stopped by a command after " + done + " test lines; results so far in " +
+             resultName);
+    }
+  }
   tests.Close();
   result.Close();
 
   // 7. The book is back for the games.
   TestSuiteGame.SwitchBook(true);
-  error = !done;
+  error = end == RunEnd::ReadFailed || end == RunEnd::WriteFailed;
 }
 
 }  // namespace korvel

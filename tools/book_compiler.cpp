@@ -1,6 +1,7 @@
 // book_compiler: turns text books into the engine's binary book files.
 //
 //   book_compiler [--white FILE] [--black FILE] [--out DIR] [--skip-bad]
+//   book_compiler --help
 //
 // A source line holds one game line from the start position as coordinate moves, either blank
 // separated (e2e4 e7e5 g1f3) or run together as the PGN book builder writes them (e2e4e7e5g1f3);
@@ -216,7 +217,37 @@ bool WriteBookFile(const std::string& path, const CompiledBook& book) {
   return std::fclose(file) == 0 && written;
 }
 
+constexpr const char* UsageLine =
+    "usage: book_compiler [--white FILE] [--black FILE] [--out DIR] [--skip-bad]";
+
+constexpr const char* UsageText[] = {
+    "",
+    "Turns text books into the engine's binary books KorvelWhite.bk and KorvelBlack.bk.",
+    "A text book holds one game line per line, from the start position, in coordinate moves",
+    "(e2e4 e7e5 g1f3, or run together: e2e4e7e5g1f3); everything from a \\ on is a comment.",
+    "A line @ (from here on the counts of the moves decide) or # (end mark) is passed through.",
+    "At most 30 moves a line and 8000 lines a book; promotions are to a queen.",
+    "",
+    "  --white FILE  the text book for games in which the engine has White",
+    "  --black FILE  the text book for games in which the engine has Black",
+    "  --out DIR     the folder the books are written to (default: the current folder)",
+    "  --skip-bad    leave out, with its line number, a line that does not replay legally;",
+    "                without it the first such line stops the compiler and nothing is written",
+    "  --help        show this text",
+    "",
+    "Exit code 0 when the books were written, 1 when a source could not be read or compiled or",
+    "a book could not be written, 2 for wrong arguments.",
+};
+
 [[maybe_unused]] int BookCompilerMain(int argumentCount, char** arguments) {
+  for (int i = 1; i < argumentCount; ++i) {
+    const std::string option = arguments[i];
+    if (option == "--help" || option == "-h") {
+      WriteOutputLine(UsageLine);
+      for (const char* line : UsageText) WriteOutputLine(line);
+      return 0;
+    }
+  }
   std::string sources[BookSideCount];
   std::string outputFolder = ".";
   bool skipBadLines = false;
@@ -231,7 +262,8 @@ bool WriteBookFile(const std::string& path, const CompiledBook& book) {
     } else if (i + 1 < argumentCount && option == "--out") {
       outputFolder = arguments[++i];
     } else {
-      WriteErrorLine("usage: book_compiler [--white FILE] [--black FILE] [--out DIR] [--skip-bad]");
+      WriteErrorLine(UsageLine);
+      WriteErrorLine("book_compiler --help tells more");
       return 2;
     }
   }

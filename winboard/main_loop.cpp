@@ -112,7 +112,12 @@ void PlayTestSuiteMove(bool withPvLine, TestSearchReport& report) {
   report.PvLine = MessageLine;
   report.ThinkingLines = ThinkingLines;
   report.ThinkingLineCount = ThinkingLineCount;
+  report.StoppedByCommand = StopSearch && StopByInput && !MoveNowRequested;
 }
+
+// What went wrong in a test run reaches the user through the interface's error window (or the
+// console), since standard output carries protocol only.
+void ReportTestSuite(const ShortText& message) { SendLine("tellusererror " + message); }
 
 }  // namespace
 
@@ -122,8 +127,13 @@ void InitFrontEnd() {
   ForceCount = 0;
   InputLine.clear();
   StartSetUpGame = StartGameFromPosition;
-  TestSuiteGame = {[] { return SettingsDir; }, [] { return MaxHorizon; },
-                   [](bool on) { BookOn = on; }, NewGame, PlayTestSuiteMove};
+  TestSuiteGame = {[] { return SettingsDir; },
+                   [] { return MaxHorizon; },
+                   [](bool on) { BookOn = on; },
+                   NewGame,
+                   PlayTestSuiteMove,
+                   ReportTestSuite,
+                   StopCommandWaiting};
 }
 
 void HandleProtocolLine(const ShortText& line) {

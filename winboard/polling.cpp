@@ -78,6 +78,14 @@ void PeekCommand() {
   }
 }
 
+bool StopCommandWaiting() {
+  while (PollInput(false)) {
+    if (IsStopCommand(NormaliseText(InputLine))) return true;
+    InputLine.clear();
+  }
+  return false;
+}
+
 bool PollPoint() {
   // 1. A line that arrives during the first pass waits for the first poll after it. Every line
   // already waiting is taken, not just one: an interface sends "time", "otim" and the move

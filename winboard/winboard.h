@@ -93,6 +93,9 @@ void ReplayForceMoves();
 bool PollInput(bool blocking);
 // Handles InputLine while the engine thinks: moves, time reports, "?" and the stop commands.
 void PeekCommand();
+// True when a stop command waits in the input; it stays in InputLine for the main loop. Waiting
+// lines are read without blocking, and the others are dropped, as a search drops them.
+bool StopCommandWaiting();
 // What the search does every 32768 nodes; true when the node must return at once.
 bool PollPoint();
 // The console log's speed line after an engine move.

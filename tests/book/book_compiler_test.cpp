@@ -139,6 +139,28 @@ TEST_F(BookCompilerTest, RejectsMoreLinesThanTheBookHolds) {
   EXPECT_NE(error.find(":8001: more than 8000 lines"), std::string::npos) << error;
 }
 
+// --help prints the whole usage on standard output and succeeds; a wrong argument fails with the
+// usage line on standard error only.
+TEST(BookCompilerUsage, HelpPrintsTheFullUsageAndSucceeds) {
+  InitBoardTables();
+  char program[] = "book_compiler", help[] = "--help", wrong[] = "--bogus";
+  char* helpArguments[] = {program, help};
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(BookCompilerMain(2, helpArguments), 0);
+  const std::string usage = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(usage.rfind("usage: book_compiler [--white FILE]", 0), 0u) << usage;
+  for (const char* option : {"--white FILE", "--black FILE", "--out DIR", "--skip-bad", "--help"}) {
+    EXPECT_NE(usage.find("\n  " + std::string(option)), std::string::npos) << option;
+  }
+
+  char* wrongArguments[] = {program, wrong};
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(BookCompilerMain(2, wrongArguments), 2);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr().rfind("usage: book_compiler", 0), 0u);
+}
+
 // The shipped books: made from their text sources, and giving main-line moves for both colours.
 class ShippedBooksTest : public BookCompilerTest {
  protected:
@@ -160,6 +182,18 @@ TEST_F(ShippedBooksTest, BinaryBooksAreTheCompiledTextBooks) {
     const std::string compiledBytes{std::istreambuf_iterator<char>(compiled), {}};
     const std::string shippedBytes{std::istreambuf_iterator<char>(shipped), {}};
     EXPECT_TRUE(compiledBytes == shippedBytes) << BookFileNames[side] << " is out of date";
+  }
+}
+
+// Every move of every shipped line is legal where the line reaches it. The lookup matches lines
+// by board, castling rights and en-passant square, which fix the legal moves, so the rule that
+// only legal moves are book candidates drops nothing from the shipped books.
+TEST_F(ShippedBooksTest, EveryLineReadsAsLegalMoves) {
+  for (int side = 0; side < BookSideCount; ++side) {
+    SCOPED_TRACE(BookFileNames[side]);
+    ASSERT_TRUE(LoadBookFile(side, FolderText(DataFolder())));
+    EXPECT_GT(StoredBookLines(side), 3000);
+    EXPECT_EQ(UnreadableBookLines(side), 0);
   }
 }
 

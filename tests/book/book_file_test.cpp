@@ -1,6 +1,8 @@
 // Loading the binary book files: record handling, limits, and damaged files.
+#include <algorithm>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "tests/book/book_test_util.h"
 
@@ -89,14 +91,84 @@ TEST_F(BookFileTest, TruncatedLastRecordEndsTheLoadAndKeepsTheLinesBefore) {
 
 TEST_F(BookFileTest, SideOutsideTheBooksIsIgnored) {
   const auto folder = ScratchFolder("side");
-  LoadBookFile(2, FolderText(folder));
-  LoadBookFile(-1, FolderText(folder));
-  SUCCEED();
+  EXPECT_FALSE(LoadBookFile(2, FolderText(folder)));
+  EXPECT_FALSE(LoadBookFile(-1, FolderText(folder)));
+  EXPECT_EQ(UnreadableBookLines(2), 0);
+  EXPECT_EQ(StoredBookLines(-1), 0);
+}
+
+TEST_F(BookFileTest, LoadTellsWhetherTheFileWasThere) {
+  const auto folder = ScratchFolder("found");
+  WriteRawFile(folder / "KorvelBlack.bk", Records({LineOf("e2e4 e7e5", true), EndMark}));
+  EXPECT_FALSE(LoadBookFile(0, FolderText(folder)));
+  EXPECT_TRUE(LoadBookFile(1, FolderText(folder)));
+  EXPECT_EQ(StoredBookLines(0), 0);
+  EXPECT_EQ(StoredBookLines(1), 2);
+}
+
+// A line reads as a game when it replays legally from the start position, with the engine
+// moving first in the white book and the opponent in the black one. Neighbours that share their
+// first moves are checked from the shared position, so a bad line must not spoil the next one.
+TEST_F(BookFileTest, UnreadableLinesAreCounted) {
+  Bytes border = LineOf("e2e4 e7e5");
+  border[3] = 99;
+  Bytes odd = LineOf("e2e4 e7e5");
+  odd.push_back(35);
+  const Bytes stray{'x'};
+  struct Case {
+    const char* name;
+    int side;
+    std::vector<Bytes> lines;
+    int unreadable;
+  };
+  const Case cases[] = {
+      {"good lines and markers",
+       0,
+       {Marker, LineOf("e2e4 e7e5 g1f3"), LineOf("e2e4 e7e5 g1f3 b8c6"), LineOf("d2d4"), EndMark},
+       0},
+      {"an illegal move at the end, then a good neighbour",
+       0,
+       {LineOf("e2e4 e7e5 g1g3"), LineOf("e2e4 e7e5 g1f3"), LineOf("e2e4 e7e5 g1f3 e8e6")},
+       2},
+      {"a good line after a bad one from the same start",
+       0,
+       {LineOf("e2e4 e7e4"), LineOf("e2e4 e7e5 f1c4 f8c5 g1f3 g8f6 e1g1")},
+       1},
+      {"a border byte, an odd length and a stray byte", 0, {border, odd, stray}, 3},
+      {"the black book starts with the opponent's move",
+       1,
+       {LineOf("e2e4 c7c5", true), LineOf("d2d4 d7d5", true), LineOf("d7d5", true)},
+       1},
+      {"the white book read as the black one", 1, {LineOf("e2e4 e7e5")}, 1},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    LoadBookOf(test.side, ScratchFolder("unreadable"), test.lines);
+    EXPECT_EQ(UnreadableBookLines(test.side), test.unreadable);
+    EXPECT_EQ(StoredBookLines(test.side), int(test.lines.size()));
+  }
+}
+
+// The legal moves of the engine's (white-coded) side in the game position.
+std::vector<Move> EngineLegalMoves() {
+  Position board = GamePosition;  // with its king squares, which the king test needs
+  for (int square = 21; square <= 98; ++square) {
+    if (board.Board[square] == WhiteKing) board.KingWhite = std::uint8_t(square);
+    if (board.Board[square] == BlackKing) board.KingBlack = std::uint8_t(square);
+  }
+  Move moves[PerftMoveListSize];
+  const int count = CollectWhiteCodedByMirror(board, moves);
+  std::vector<Move> legal;
+  for (int i = 0; i < count; ++i) {
+    Position after;
+    if (PlayLegalMove(board, moves[i], true, after)) legal.push_back(moves[i]);
+  }
+  return legal;
 }
 
 // Random files of every length, looked up in many game states: the lookup must stay inside the
 // board and the lines (the sanitizer build watches), give back the game position, and offer only
-// moves between playing squares.
+// moves that are legal there, as the choice and among the hints.
 TEST_F(BookFileTest, RandomBytesNeverBreakTheLookup) {
   std::mt19937 random(20240601);
   const auto folder = ScratchFolder("random");
@@ -122,10 +194,16 @@ TEST_F(BookFileTest, RandomBytesNeverBreakTheLookup) {
       bool pureBook = false;
       const Move move = BookLookup(plies / 2, hints, pureBook);
       ASSERT_EQ(std::memcmp(&GamePosition, &before, sizeof(Position)), 0);
-      if (move != NoMove) {
-        EXPECT_TRUE(IsPlayingSquare(move.From));
-        EXPECT_TRUE(IsPlayingSquare(move.To));
+      EXPECT_EQ(hints[0], move);
+      const std::vector<Move> legal = EngineLegalMoves();
+      for (const Move& hint : hints) {
+        if (hint == NoMove) continue;
+        EXPECT_NE(std::find(legal.begin(), legal.end(), hint), legal.end())
+            << "round " << round << " game '" << game << "': " << int(hint.From) << "-"
+            << int(hint.To) << " kind " << int(hint.Kind);
       }
+      // Random bytes hardly ever replay a whole line.
+      EXPECT_GT(UnreadableBookLines(0), StoredBookLines(0) / 2);
     }
   }
 }

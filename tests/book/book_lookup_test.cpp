@@ -173,8 +173,6 @@ TEST_F(BookLookupTest, CandidatesAreCompletedFromTheBoard) {
       {"e2e4 e7e5 g1f3 b8c6 f1c4 f8c5", "e1g1", MoveOf("e1g1", KindCastle)},
       {"e2e4 a7a6 e4e5 d7d5", "e5d6", MoveOf("e5d6", KindEnPassant)},
       {"h2h4 g7g5 h4g5 h7h6 g5h6 f8g7 h6g7 g8f6", "g7h8", MoveOf("g7h8", KindCapture, WhiteQueen)},
-      {"e2e4 e7e5", "d1d2", MoveOf("d1d2", KindCapture)},  // onto an own piece: a capture word
-      {"e2e4 e7e5", "e3e4", MoveOf("e3e4", KindCapture)},  // an empty From is not rejected
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.game);
@@ -183,6 +181,37 @@ TEST_F(BookLookupTest, CandidatesAreCompletedFromTheBoard) {
     GamePosition = PositionAfter(test.game);
     const int plies = int(std::string(test.game).size() + 1) / 5;
     EXPECT_EQ(Lookup(plies / 2).Chosen, test.expected);
+  }
+}
+
+// A book move the engine could not play is no candidate, whatever the line says; the legal
+// moves of the same lines still count.
+TEST_F(BookLookupTest, OnlyLegalMovesAreCandidates) {
+  struct Case {
+    const char* game;
+    const char* illegal;
+    const char* legal;
+  };
+  const Case cases[] = {
+      {"e2e4 e7e5", "d1d2", "d2d4"},                                // onto its own piece
+      {"e2e4 e7e5", "e3e4", "g1f3"},                                // from an empty square
+      {"e2e4 e7e5", "a1a8", "b1c3"},                                // through its own pieces
+      {"e2e4 e7e5", "g1g3", "g1f3"},                                // not a knight's move
+      {"e2e4 e7e5 b1c3 f8b4 d2d3 g8f6", "c3d5", "g1f3"},            // pinned to its king
+      {"e2e4 e7e5 g1f3 f8c5 f1c4 g8f6 d2d3 c5f2", "e1g1", "e1f2"},  // castling out of check
+      {"g2g3 d7d6 g1f3 c8h3 f1g2 h3g2", "e1g1", "h1g1"},            // castling across attack
+      {"e2e4 a7a6 e4e5 a6a5", "e5d6", "d2d4"},                      // en passant on no pawn
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.game);
+    const std::string game = test.game;
+    LoadBookOf(0, ScratchFolder("legal"),
+               {LineOf(game + " " + test.illegal), LineOf(game + " " + test.legal)});
+    GamePosition = PositionAfter(game);
+    const int plies = int(game.size() + 1) / 5;
+    const Result result = Lookup(plies / 2);
+    ASSERT_EQ(result.Hints.size(), 1u);
+    EXPECT_EQ(MoveWord(result.Chosen) & 0xFFFF, MoveWord(MoveOf(test.legal)) & 0xFFFF);
   }
 }
 

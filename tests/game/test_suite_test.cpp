@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,12 +51,16 @@ class TestSuiteTest : public ::testing::Test {
     for (std::string line; std::getline(file, line);) lines.push_back(line);
     return lines;
   }
-  // The runner, with the engine's protocol lines kept off the test output.
-  static bool Run(const std::string& name) {
+  // The runner, with the engine's protocol lines kept off the test output; told receives the
+  // messages it sent to the user.
+  static bool Run(const std::string& name, Lines* told = nullptr) {
     bool error = false;
     ::testing::internal::CaptureStdout();
     RunTestSuite(name, error);
-    ::testing::internal::GetCapturedStdout();
+    std::istringstream output(::testing::internal::GetCapturedStdout());
+    for (std::string line; std::getline(output, line);) {
+      if (told != nullptr && line.rfind("tellusererror ", 0) == 0) told->push_back(line);
+    }
     return error;
   }
   Lines ResultFiles() const {
@@ -252,6 +257,79 @@ TEST_F(TestSuiteTest, MissingTestFileFailsAndSwitchesTheBookBackOn) {
   EXPECT_TRUE(Run("nothing.epd"));
   EXPECT_TRUE(ResultFiles().empty());
   EXPECT_TRUE(BookOn);
+}
+
+// A run that cannot start, or cannot write its results, tells the user why.
+TEST_F(TestSuiteTest, FailuresAreToldToTheUser) {
+  WriteFile("locked.epd", {"E2E4E7E5"});
+  fs::create_directory("TESTRESULTAAT_LOCKED.TXT");    // a folder where the result file belongs
+  fs::create_symlink("/proc/self/mem", "broken.epd");  // reading it at 0 fails
+  struct Case {
+    std::string name;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"nothing.epd", "tellusererror Test file not found (NOTHING.EPD)"},
+      {std::string(300, 'x') + ".epd", "tellusererror Test file name too long (304 characters)"},
+      {"locked.epd", "tellusererror Cannot write the result file (TESTRESULTAAT_LOCKED.TXT)"},
+      {"broken.epd", "tellusererror Cannot read the test file (BROKEN.EPD)"},
+  };
+  for (const Case& test : cases) {
+    Lines told;
+    EXPECT_TRUE(Run(test.name, &told));
+    EXPECT_EQ(told, Lines{test.message}) << test.name.size();
+  }
+}
+
+// "quit" (or another stop command) typed ahead of a run ends it before its next line: the result
+// file is closed with what was done and says it stopped, the user is told how far the run got,
+// and the command stays for the main loop.
+TEST_F(TestSuiteTest, StopCommandWaitingEndsTheRunCleanly) {
+  WriteFile("three.epd", {"E2E4E7E5", "D2D4D7D5", "G1F3"});
+  game_test::TypeAhead("time 500\nquit\n");
+  Lines told;
+  EXPECT_FALSE(Run("three.epd", &told));
+  const Lines expected = {"THREE.EPD",
+                          "maxh = 4",
+                          "",
+                          "",
+                          "Gebruikte tijd: 0.0 sec",
+                          "Aantal vars/posities: 0",
+                          "Stopped by a command after 0 test lines"};
+  EXPECT_EQ(ReadFile("TESTRESULTAAT_THREE.TXT"), expected);
+  EXPECT_EQ(told, Lines{"tellusererror Test run stopped by a command after 0 test lines; results "
+                        "so far in TESTRESULTAAT_THREE.TXT"});
+  EXPECT_EQ(NormaliseText(InputLine), "QUIT");
+  InputLine.clear();
+  EXPECT_TRUE(BookOn);
+}
+
+// A stop command that cuts a line's search short: that line has no answer and is neither written
+// nor counted; the lines before it stay.
+TEST_F(TestSuiteTest, LineCutShortByAStopCommandIsLeftOut) {
+  static int moves = 0;
+  const TestSuiteLinks real = TestSuiteGame;
+  moves = 0;
+  TestSuiteGame.PlayEngineMove = [](bool, TestSearchReport& report) {
+    report = TestSearchReport{};
+    report.Nodes = 7;
+    report.StoppedByCommand = ++moves == 2;
+  };
+  TestSuiteGame.StopCommandWaiting = [] { return moves >= 2; };
+  WriteFile("cut.epd", {"E2E4E7E5", "D2D4D7D5", "G1F3"});
+  Lines told;
+  const bool error = Run("cut.epd", &told);
+  TestSuiteGame = real;
+  EXPECT_FALSE(error);
+  const Lines result = ReadFile("TESTRESULTAAT_CUT.TXT");
+  ASSERT_EQ(result.size(), 3u + 4 + 4);
+  EXPECT_EQ(result[3], "E2E4E7E5");
+  EXPECT_EQ(result[5], "kn=7");
+  EXPECT_EQ(result[9], "Aantal vars/posities: 1");
+  EXPECT_EQ(result[10], "Stopped by a command after 1 test lines");
+  EXPECT_EQ(moves, 2);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].rfind("tellusererror Test run stopped by a command after 1 test lines", 0), 0u);
 }
 
 TEST_F(TestSuiteTest, DispatcherRunsTheFileAndAddsTxtToANameWithoutADot) {

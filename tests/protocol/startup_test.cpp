@@ -30,9 +30,12 @@ class StartupTest : public ::testing::TestWithParam<Program> {
  protected:
   void SetUp() override { ASSERT_TRUE(scratch.Valid()); }
 
+  // The shipped settings file and books: nothing to complain about at start-up.
   void CopyShippedSettings() {
-    std::filesystem::copy_file(std::filesystem::path(KORVEL_SOURCE_DIR) / "data/korvelinit.txt",
-                               scratch.Path() / "korvelinit.txt");
+    for (const char* name : {"korvelinit.txt", "KorvelWhite.bk", "KorvelBlack.bk"}) {
+      std::filesystem::copy_file(std::filesystem::path(KORVEL_SOURCE_DIR) / "data" / name,
+                                 scratch.Path() / name);
+    }
   }
 
   ScratchDirectory scratch;
