@@ -40,7 +40,6 @@ extern const std::array<std::int32_t, 8> KingStepOrder;    // order of the king-
 
 // ---------------------------------------------------------------------------------------------
 // Tables built at start-up. Early group (InitEvaluationGeometry, right after InitBoardTables):
-constexpr int PieceCodeCount = 40;
 extern std::int32_t MaterialValue[PieceCodeCount];
 extern std::uint8_t RookScanBlocker[PieceCodeCount];  // blocks a white rook's backward look
 extern std::int32_t EdgeFile[128];                    // 1 on the a- and h-files

@@ -5,7 +5,6 @@
 
 #include "book/book.h"
 #include "game/game.h"
-#include "game/shared_state.h"
 #include "search/search.h"
 
 namespace korvel {

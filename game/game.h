@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "book/book.h"
 #include "position/position.h"
 
 namespace korvel {
@@ -113,10 +114,10 @@ extern ShortText PonderMoveCommand;  // predicted move as a command text, e.g. E
 extern ShortText PredictedMoveText;  // predicted move as MoveToText gives it, e.g. E7-E5
 
 // How the reply is chosen (the root information, shared with the search and the book).
-extern ShortText ForcedReply;  // at most five characters; the engine must play this move
-extern Move BookHints[21];     // [0] the book's choice, [1..] the other book moves
-extern int RootSource;         // 0 none, 1 book hints, 2 forced reply taken, 3 stored win taken
-extern bool MoveDecided;       // the reply is fixed without deepening
+extern ShortText ForcedReply;          // at most five characters; the engine must play this move
+extern Move BookHints[BookHintCount];  // [0] the book's choice, [1..] the other book moves
+extern int RootSource;    // 0 none, 1 book hints, 2 forced reply taken, 3 stored win taken
+extern bool MoveDecided;  // the reply is fixed without deepening
 extern bool PureBook;
 
 // Search settings computed before each search from the position after the opponent's move (the
@@ -182,19 +183,19 @@ ShortText TimeText(long double days);
 // Clock and time allocation.
 
 // Times are fractions of a day (1.0 = 24 hours) from the time of day of the platform.
-extern long double ClockStart;     // time of day at which the current thinking started
-extern long double TimeBase;       // time for the game, or for each control with MovesPerControl
-extern long double TimeLeft;       // the engine's remaining time
-extern long double Increment;      // added per move (0 with MovesPerControl)
+extern long double ClockStart;        // time of day at which the current thinking started
+extern long double TimeBase;          // time for the game, or for each control with MovesPerControl
+extern long double TimeLeft;          // the engine's remaining time
+extern long double Increment;         // added per move (0 with MovesPerControl)
 extern std::int32_t MovesPerControl;  // 0: the rest of the game is one control
-extern long double TargetTime;     // planned thinking time of the current move
-extern long double MaxTime;        // hard limit of the current move
-extern long double PonderTime;     // time spent pondering before the predicted move came
-extern long double PonderCredit;   // half of PonderTime, counted in every time test
-extern bool FixedTimeOn;           // test mode: FixedMoveTime per move
+extern long double TargetTime;        // planned thinking time of the current move
+extern long double MaxTime;           // hard limit of the current move
+extern long double PonderTime;        // time spent pondering before the predicted move came
+extern long double PonderCredit;      // half of PonderTime, counted in every time test
+extern bool FixedTimeOn;              // test mode: FixedMoveTime per move
 extern double FixedMoveTime;
-extern std::int32_t Level;         // depth level
-extern std::int32_t DepthLimit;    // from this depth on the time test is stricter
+extern std::int32_t Level;       // depth level
+extern std::int32_t DepthLimit;  // from this depth on the time test is stricter
 constexpr int SpeedFactor = 100;
 
 // Start-up: InitClock at step 3 (Increment, PonderCredit), SetClockDefaults at step 6 (TimeBase

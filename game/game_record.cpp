@@ -26,7 +26,7 @@ ShortText PonderMoveCommand;
 ShortText PredictedMoveText;
 
 ShortText ForcedReply;
-Move BookHints[21];
+Move BookHints[BookHintCount];
 int RootSource = 0;
 bool MoveDecided = false;
 bool PureBook = false;

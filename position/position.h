@@ -27,6 +27,7 @@ constexpr PieceCode WhitePawn = 37, BlackPawn = 38;
 constexpr PieceCode EdgeSentinel = 35;  // border squares 20 and 99
 constexpr PieceCode OffBoard = 39;      // every other border square
 constexpr int WhiteColour = 1, BlackColour = 2;
+constexpr int PieceCodeCount = 40;  // codes 0..39: tables indexed by a piece code
 
 constexpr bool IsWhitePiece(PieceCode code) { return (code & 3) == WhiteColour; }
 constexpr bool IsBlackPiece(PieceCode code) { return (code & 3) == BlackColour; }
@@ -100,8 +101,8 @@ extern const std::int8_t KingOffsets[8];    // 9, 10, 11, 1, -9, -10, -11, -1
 extern int RankOf[128];
 extern int FileOf[128];
 extern int EdgeClass[128];
-extern int PieceWeight[40];
-extern int PieceIndex[40];
+extern int PieceWeight[PieceCodeCount];
+extern int PieceIndex[PieceCodeCount];
 extern int Square64[99];
 extern Move KnightMoves[99][8];
 extern Move KingMoves[99][8];
@@ -223,8 +224,7 @@ std::uint64_t Perft(const Position& position, bool whiteCodedToMove, int depth,
 // fills the king squares, keeps only castling rights whose king and rook stand at home and an
 // en-passant square only when it can be taken. mirrored stores the real board mirrored with the
 // colours swapped, as when the engine has Black. False on a malformed placement or side.
-bool ReadPerftFen(const ShortText& fen, bool mirrored, Position& position,
-                  bool& whiteCodedToMove);
+bool ReadPerftFen(const ShortText& fen, bool mirrored, Position& position, bool& whiteCodedToMove);
 
 // ---------------------------------------------------------------------------------------------
 // Position texts: the engine's own position file and EPD/FEN lines. On success both start a new

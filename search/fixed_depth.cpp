@@ -7,7 +7,6 @@
 #include "book/book.h"
 #include "eval/eval.h"
 #include "game/game.h"
-#include "game/shared_state.h"
 #include "search/search.h"
 
 namespace korvel {

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "game/game.h"
-#include "game/shared_state.h"
 #include "search/search.h"
 #include "winboard/winboard.h"
 

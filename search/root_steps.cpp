@@ -5,7 +5,6 @@
 #include "book/book.h"
 #include "eval/eval.h"
 #include "game/game.h"
-#include "game/shared_state.h"
 #include "search/search.h"
 
 namespace korvel {
@@ -188,7 +187,7 @@ bool RootMoveRules(const Position& position, NodeState& state, Move rootMove, in
     if (rootMove == BookHints[0]) {
       if (RecordRootMoves) ++BookHintsSeen;
       if (!PureBook) state.PathBonus += 20;
-    } else if (std::find(BookHints + 1, BookHints + 21, rootMove) != BookHints + 21) {
+    } else if (std::find(BookHints + 1, std::end(BookHints), rootMove) != std::end(BookHints)) {
       if (RecordRootMoves) ++BookHintsSeen;
     } else if (!RecordRootMoves && BookHintsSeen > 0) {
       score = -Infinity;

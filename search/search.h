@@ -171,7 +171,13 @@ extern bool ScoreDropped;
 extern int RootMaterial;
 extern int RootCastleWhite;
 extern int RootCastleBlack;
+// The stop flags of the running search. StopSearch ends it; the other three say why: a command
+// read during it, or the clock. MoveNowRequested is set with a stop that asks for the move found
+// so far ("?"); every other stop command leaves it clear and the search's result is dropped.
 extern bool StopSearch;
+extern bool StopByInput;
+extern bool StopByTime;
+extern bool MoveNowRequested;
 extern std::uint64_t NodeCount;
 extern std::uint64_t PollCount;
 // Whether the node polls input and clock every PollInterval nodes; off only for searches run by
@@ -302,11 +308,12 @@ FixedDepthResult SearchFixedDepth(const Position& position, int depth, Move last
 // Root search: the values set before the first pass, the iterative deepening with its
 // aspiration windows, and the values of the root steps above. Every score is the root side's
 // (white-coded) view.
-extern int RootBest;            // best root score of the running iteration; -32000 at its start
-extern int PrevRootBest;        // RootBest of the previous iteration
-extern int IterationScores[];   // final RootBest per depth 0..51; [0..3] start at 32000
-extern bool FailedLow;          // the last window failure was below the window
-extern int RootMovesSearched;   // root moves searched so far in the iteration
+extern int RootBest;      // best root score of the running iteration; -32000 at its start
+extern int PrevRootBest;  // RootBest of the previous iteration
+constexpr int IterationScoresSize = 52;           // depths 0..MaxHorizon + 1
+extern int IterationScores[IterationScoresSize];  // final RootBest per depth; [0..3] start at 32000
+extern bool FailedLow;                            // the last window failure was below the window
+extern int RootMovesSearched;                     // root moves searched so far in the iteration
 extern bool Middlegame;         // both sides' piece material above 960 at the root
 extern int BookHintsSeen;       // book hints met among the root moves in the first pass
 extern PieceCode RootCaptured;  // the piece the game's last move took (set by the game loop)

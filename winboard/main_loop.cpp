@@ -10,7 +10,6 @@ namespace korvel {
 
 bool QuitRequested = false;
 bool IgnoreFirstNew = false;
-bool MoveNowRequested = false;
 
 namespace {
 

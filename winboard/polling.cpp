@@ -3,13 +3,10 @@
 // and everything else is dropped. A ponder hit turns the ponder search into the real one.
 #include <cmath>
 
-#include "game/shared_state.h"
 #include "search/search.h"
 #include "winboard/winboard.h"
 
 namespace korvel {
-
-bool StopByInput = false;
 
 namespace {
 

@@ -30,12 +30,6 @@ extern bool ForceMode;
 extern int ForceCount;
 extern ShortText ForceMoves[ForceMovesSize + 1];
 
-// Why a search was stopped: by a command read during it, or by the clock (with StopSearch).
-extern bool StopByInput;
-extern bool StopByTime;
-// Set by "?" together with the stop: the stopped search must send its move. Every other stop
-// command leaves it clear and stays in InputLine for the main loop.
-extern bool MoveNowRequested;
 // Standard input has ended or cannot be read; every later read gives "quit".
 extern bool InputEnded;
 
