@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "position/position.h"
-#include "search/search.h"
 
 namespace korvel {
 

@@ -127,7 +127,6 @@ extern bool GPawnRuleBlack;
 extern bool DevelopmentRules;
 // Sets these three and the evaluation's settings (C3BlockPenalty, CastlingReadyWhite/Black)
 // before a search from work, the position after the opponent's move; root holds its material.
-struct NodeState;
 void SetTurnRules(const Position& work, const NodeState& root);
 // The start of every search of a turn: work = the game's position, the root record from its
 // material, the killers, per-ply tables, root line and best score cleared.
