@@ -56,6 +56,25 @@ void CloseConsoleLog();
 void WriteThinkingLog(const ShortText* lines, int count);
 
 // ---------------------------------------------------------------------------------------------
+// The console channel: every front end reads and writes through it, and the console log sees
+// both directions.
+
+// The line last read from standard input (at most 250 characters, without its line end and
+// trailing blanks). A stop command that a search left here is acted on by the main loop without
+// a new read.
+constexpr std::size_t InputLineLength = 250;
+extern ShortText InputLine;
+extern bool OutputMuted;  // nothing is sent (force-mode replays, the bench)
+// Standard input has ended or cannot be read; every later read gives "quit".
+extern bool InputEnded;
+
+// Every line the engine sends: cut to 249 characters, one line feed, flushed, and logged.
+void SendLine(const ShortText& text);
+// True when InputLine holds a line. Reads a whole line when blocking, or when not blocking only
+// if input is waiting; the end of input gives the line "quit".
+bool PollInput(bool blocking);
+
+// ---------------------------------------------------------------------------------------------
 // Command language and dispatcher.
 
 // The internal command to carry out: a move of the opponent (optionally with ";" and a forced

@@ -12,15 +12,8 @@ int RunProgram(BuildVariant variant);
 // ---------------------------------------------------------------------------------------------
 // Protocol adapter.
 
-// The line last read from standard input (at most 250 characters, without its line end and
-// trailing blanks). A stop command that a search left here is acted on by the main loop without
-// a new read.
-constexpr std::size_t InputLineLength = 250;
-extern ShortText InputLine;
-
 extern bool QuitRequested;
 extern bool IgnoreFirstNew;  // the first "new" of an interface changes nothing
-extern bool OutputMuted;     // set while force-mode moves are replayed
 
 // Force mode: the engine plays neither side and collects the game's moves. ForceMoves holds the
 // plies of the game from its start (the ones already played when force mode began, then the
@@ -30,11 +23,8 @@ extern bool ForceMode;
 extern int ForceCount;
 extern ShortText ForceMoves[ForceMovesSize + 1];
 
-// Standard input has ended or cannot be read; every later read gives "quit".
-extern bool InputEnded;
-
-// Start-up: the front end's state (OutputMuted, ForceMode, ForceCount, InputLine), and the new
-// game the position readers start.
+// Start-up: the front end's state (ForceMode, ForceCount, the channel's OutputMuted and InputLine),
+// and the new game the position readers start.
 void InitFrontEnd();
 // Ignores SIGINT, clears QuitRequested, sets IgnoreFirstNew, then the handshake and the loop
 // until "quit" or the end of input. Needs the whole start-up done (tables, settings, the new
@@ -49,9 +39,6 @@ void HandleProtocolLine(const ShortText& line);
 void StartGameFromPosition(const Position& position, int halfMoveClock);
 // A new game from LastSetUp with the engine on the given real side.
 void RestartFromSetUp(bool engineHasWhite);
-
-// Every line the engine sends: cut to 249 characters, one line feed, flushed, and logged.
-void SendLine(const ShortText& text);
 
 // Move texts: e7e8Q on the protocol side, E7E8D inside the engine.
 ShortText MoveToProtocolText(Move move);
@@ -75,9 +62,6 @@ void ReplayForceMoves();
 // ---------------------------------------------------------------------------------------------
 // Input polling and command peeking during the search.
 
-// True when InputLine holds a line. Reads a whole line when blocking, or when not blocking only
-// if input is waiting; the end of input gives the line "quit".
-bool PollInput(bool blocking);
 // Handles InputLine while the engine thinks: moves, time reports, "?" and the stop commands.
 void PeekCommand();
 // What the search does every 32768 nodes; true when the node must return at once.
