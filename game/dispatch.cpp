@@ -13,7 +13,6 @@ ShortText CommandLine;
 int MaxHorizon = 50;
 bool TestMode = false;
 bool PonderEnabled = true;
-bool OptionE = false;
 
 namespace {
 

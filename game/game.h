@@ -5,31 +5,27 @@
 #include <cstdint>
 #include <string_view>
 
-#include "book/book.h"
 #include "position/position.h"
+#include "search/search.h"
 
 namespace korvel {
 
 // ---------------------------------------------------------------------------------------------
 // Build variant. Both programs share every source; each program's main selects its variant,
 // which decides the version text, whether the "GSEL=" key exists and the second build's depth
-// rules of the search.
-enum class BuildVariant : std::uint8_t { KorvelChess, FastKorvel };
-extern BuildVariant Build;
-inline bool SecondBuild() { return Build == BuildVariant::FastKorvel; }
-void SelectBuild(BuildVariant variant);  // also sets VersionText
+// rules of the search (Build, with the search).
+void SelectBuild(BuildVariant variant);  // sets Build and VersionText
 extern ShortText VersionText;
 
 // ---------------------------------------------------------------------------------------------
 // Start-up, settings file and logs.
 
-// Settings read from "korvelinit.txt". Flags are 0 or 1; GSEL is -1 (on) or 0 (off).
+// Settings read from "korvelinit.txt". Flags are 0 or 1; GSEL (the search's) is -1 (on) or 0.
 extern ShortText SettingsDir;  // empty, or the fall-back folder holding the settings file
 extern int HashSizeFactor;     // 1, 2, 4, 8, 16, 32 or 64 (× 65536 buckets per table)
 extern bool QuitAfterGame;
 extern bool KibitzOn;
 extern bool ConsoleLogOn;
-extern int GSEL;
 
 // Runs the start-up steps up to the new game, in their fixed order. Stops the process with a
 // message on standard error (and a non-zero code) when no settings file exists.
@@ -54,6 +50,8 @@ void CloseConsoleLog();
 // Rewrites the thinking log "logbestand.txt" from the thinking-line buffer (its count lines in
 // order), each line without its trailing blanks. Every file error is swallowed.
 void WriteThinkingLog(const ShortText* lines, int count);
+// The console log's speed line after an engine move.
+void LogSpeed();
 
 // ---------------------------------------------------------------------------------------------
 // The console channel: every front end reads and writes through it, and the console log sees
@@ -85,7 +83,6 @@ extern ShortText CommandLine;
 extern int MaxHorizon;      // deepest iteration depth, 1..50
 extern bool TestMode;       // horizon below 50: fixed time per move, thinking log
 extern bool PonderEnabled;  // think on the opponent's time
-extern bool OptionE;        // never skip the evaluation inside null-move probes
 
 // Carries out CommandLine. A command that cannot be parsed changes nothing.
 void Dispatch();
@@ -113,17 +110,9 @@ extern int GameRecordCount;
 extern int EngineMoveCount;  // engine moves of this game (time allocation)
 extern int LastEngineScore;  // RootBest of the engine's previous move (resignation)
 
-// Plies since the last pawn move, capture or NoMove; between turns
-// HistoryCount = min(ReversibleCount + 1, 110). The saved copies (and History[0], the saved
-// first History record) let a ponder miss restore the game as it was before the predicted move.
-extern int ReversibleCount;
-extern int SavedReversibleCount;
-extern int SavedHistoryCount;
-
-// The last four scores of searches at depth 5 or more, oldest first, and the count that pulls
-// the score towards a draw while the engine is ahead but makes no progress (0..150).
+// The last four scores of searches at depth 5 or more, oldest first; from them UpdateStallCounter
+// sets the search's StallCounter after each engine move.
 extern int ScoreHistory[4];
-extern int StallCounter;
 
 // Pondering state, also read by the input polling.
 extern bool Pondering;               // this search runs on the opponent's predicted move
@@ -131,25 +120,6 @@ extern bool ClockOn;                 // the engine's clock runs for this search
 extern bool PonderMiss;              // the opponent played another move than predicted
 extern ShortText PonderMoveCommand;  // predicted move as a command text, e.g. E7E5
 extern ShortText PredictedMoveText;  // predicted move as MoveToText gives it, e.g. E7-E5
-
-// How the reply is chosen (the root information, shared with the search and the book).
-extern ShortText ForcedReply;          // at most five characters; the engine must play this move
-extern Move BookHints[BookHintCount];  // [0] the book's choice, [1..] the other book moves
-extern int RootSource;    // 0 none, 1 book hints, 2 forced reply taken, 3 stored win taken
-extern bool MoveDecided;  // the reply is fixed without deepening
-extern bool PureBook;
-
-// Search settings computed before each search from the position after the opponent's move (the
-// evaluation's own settings are declared with the evaluation).
-extern bool GPawnRuleWhite;
-extern bool GPawnRuleBlack;
-extern bool DevelopmentRules;
-// Sets these three and the evaluation's settings (C3BlockPenalty, CastlingReadyWhite/Black)
-// before a search from work, the position after the opponent's move; root holds its material.
-void SetTurnRules(const Position& work, const NodeState& root);
-// The start of every search of a turn: work = the game's position, the root record from its
-// material, the killers, per-ply tables, root line and best score cleared.
-void PrepareTurnRoot(Position& work, NodeState& root);
 
 // Plays the opponent's move in CommandLine (or, for "/R", nothing) and the engine's reply,
 // announces it and the end of the game, and ponders on the expected answer when allowed.
@@ -159,6 +129,41 @@ void NewGame();
 void ReplayGame(int count);
 void TakeBack();
 void UpdateStallCounter(int depth, Move move);
+
+// ---------------------------------------------------------------------------------------------
+// The seams. The front end that runs the program installs FrontEnd at start-up; the game calls
+// nothing of a front end by name. An entry left empty does nothing.
+
+// What a turn tells the interface; each front end says it in its own protocol.
+enum class TurnNews : std::uint8_t {
+  IllegalMove,  // text: the opponent's move as the engine read it
+  EngineMove,   // move: the engine's move (the reply it expects is RootPV.Moves[2])
+  EngineResigns,
+  Stalemate,
+  FiftyMoveDraw,
+  RepetitionDraw,
+  EngineMates,
+  Kibitz,  // text: the summary of the engine's thinking
+};
+
+struct FrontEndLinks {
+  // While the engine thinks, at every poll of the search: read the lines that wait and act on
+  // them (the stop flags, a time report, the opponent's move into CommandLine).
+  void (*TakeInput)() = nullptr;
+  // After a ponder search that ended by itself: wait for the next line and act on it.
+  void (*WaitForInput)() = nullptr;
+  // The engine's thinking with at most moveCount moves of RootPV (the WinBoard front end
+  // installs SendThinking).
+  void (*ReportThinking)(int moveCount) = nullptr;
+  void (*Announce)(TurnNews news, Move move, const ShortText& text) = nullptr;
+};
+extern FrontEndLinks FrontEnd;
+
+// What the search does every 32768 nodes: the front end's input, the clock, the ponder hit or
+// miss; true when the node must return at once.
+bool PollPoint();
+// Start-up: the game's routines into the search's SearchHooks.
+void InstallSearchLinks();
 
 // ---------------------------------------------------------------------------------------------
 // Search output and status texts.

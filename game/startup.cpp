@@ -1,13 +1,12 @@
 // Start-up: every table is built once, in an order where each step finds the tables of the
-// earlier ones. The steps up to the new game run here; the program entry then opens the console
-// log and runs the protocol loop.
+// earlier ones. The steps up to the new game run here; the program entry then starts its front
+// end, opens the console log and runs the protocol loop.
 #include "book/book.h"
 #include "eval/eval.h"
 #include "game/game.h"
 #include "platform/platform.h"
 #include "position/position.h"
 #include "search/search.h"
-#include "winboard/winboard.h"
 
 namespace korvel {
 
@@ -42,8 +41,8 @@ void StartUp() {
   EngineHasWhite = false;
   QuitAfterGame = false;
 
-  // 7. WinBoard front-end state.
-  InitFrontEnd();
+  // 7. The game's routines that the search calls up through.
+  InstallSearchLinks();
 
   // 8. Opening books from the settings folder.
   LoadBooks(SettingsDir);

@@ -244,6 +244,12 @@ struct HistoryEntry {
 };
 extern HistoryEntry History[HistorySize + 1];  // records 1..110; record 0 holds a saved copy
 extern int HistoryCount;
+// Plies since the last pawn move, capture or NoMove; between turns
+// HistoryCount = min(ReversibleCount + 1, 110). The saved copies (and History[0], the saved
+// first History record) let a ponder miss restore the game as it was before the predicted move.
+extern int ReversibleCount;
+extern int SavedReversibleCount;
+extern int SavedHistoryCount;
 void PushHistory(const Position& position, int side, std::uint64_t key);
 bool SamePosition(const Position& a, const Position& b);
 bool SameRightsAndEp(const Position& a, const Position& b);

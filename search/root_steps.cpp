@@ -4,10 +4,15 @@
 
 #include "book/book.h"
 #include "eval/eval.h"
-#include "game/game.h"
 #include "search/search.h"
 
 namespace korvel {
+
+ShortText ForcedReply;
+Move BookHints[BookHintCount];
+int RootSource = 0;
+bool MoveDecided = false;
+bool PureBook = false;
 
 namespace {
 
@@ -81,7 +86,7 @@ bool SetUpFirstPass(Position& position, NodeState& state, Move lastMove) {
   MoveDecided = false;
   PureBook = false;
   BookHintsSeen = 0;
-  if (BookOn && BookLookup(GameRecordCount, BookHints, PureBook) != NoMove) RootSource = 1;
+  if (SearchHooks.ConsultBook != nullptr && SearchHooks.ConsultBook()) RootSource = 1;
   if (RootSource == 0) {
     // The node has not keyed the root yet in the first pass; the probe needs the real key.
     NodeState keyed = state;
@@ -162,15 +167,14 @@ void RootBookkeeping(Move move, const PrincipalLine& childLine, const NodeState&
       RootPV = line;
       // Always true in later iterations (depth 4 on); kept as the rule reads.
       if (IterationDepth > 3 || RootBest < 31000) {
-        SendThinking(20);
-        if (TestMode && IterationDepth > 4) AddThinkingLine(RootMovesSearched);
+        if (SearchHooks.NewBestMove != nullptr) SearchHooks.NewBestMove();
       }
     }
   }
 
   // 3. Every root move.
   ++RootMovesSearched;
-  RootMoveTimeTest();
+  if (SearchHooks.RootMoveDone != nullptr) SearchHooks.RootMoveDone();
 }
 
 bool RootMoveRules(const Position& position, NodeState& state, Move rootMove, int inCheck,

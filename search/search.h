@@ -4,9 +4,58 @@
 
 #include <cstdint>
 
+#include "book/book.h"
 #include "position/position.h"
 
 namespace korvel {
+
+// ---------------------------------------------------------------------------------------------
+// The build variant and the settings the node reads.
+
+// Both programs share every source; the variant decides the second build's depth rules.
+enum class BuildVariant : std::uint8_t { KorvelChess, FastKorvel };
+extern BuildVariant Build;
+inline bool SecondBuild() { return Build == BuildVariant::FastKorvel; }
+extern int GSEL;      // the settings file's search switch: -1 (on) or 0 (off)
+extern bool OptionE;  // never skip the evaluation inside null-move probes
+// Pulls the score towards a draw while the engine is ahead but makes no progress (0..150); the
+// game sets it after each engine move.
+extern int StallCounter;
+
+// Set before each search from the position after the opponent's move (the evaluation's own
+// settings are declared with the evaluation).
+extern bool GPawnRuleWhite;
+extern bool GPawnRuleBlack;
+extern bool DevelopmentRules;
+// Sets these three and the evaluation's settings (C3BlockPenalty, CastlingReadyWhite/Black)
+// before a search from work, the position after the opponent's move; root holds its material.
+void SetTurnRules(const Position& work, const NodeState& root);
+// The start of every search of a turn: work = the game's position, the root record from its
+// material, the killers, per-ply tables, root line and best score cleared.
+void PrepareTurnRoot(Position& work, NodeState& root);
+
+// ---------------------------------------------------------------------------------------------
+// How the reply is chosen: the root information, written by the first pass, read by the game.
+extern ShortText ForcedReply;          // at most five characters; the engine must play this move
+extern Move BookHints[BookHintCount];  // [0] the book's choice, [1..] the other book moves
+extern int RootSource;    // 0 none, 1 book hints, 2 forced reply taken, 3 stored win taken
+extern bool MoveDecided;  // the reply is fixed without deepening
+extern bool PureBook;
+
+// ---------------------------------------------------------------------------------------------
+// The search's calls up to the game that runs it. The game installs them at start-up; the search
+// names nothing above itself. An entry left empty means no input and no clock, no book, no
+// thinking output, and no deepening past the first pass: tools and tests that run the search
+// without a game (SearchFixedDepth) leave them so.
+struct SearchLinks {
+  bool (*Poll)() = nullptr;  // every PollInterval nodes; true when the node must return at once
+  bool (*KeepDeepening)(Move best) = nullptr;  // before each iteration; best: the line's move 1
+  bool (*RootMoveDone)() = nullptr;            // after each root move: may stop on the clock
+  void (*NewBestMove)() = nullptr;             // a first or improved root move, iteration 4 on
+  void (*ReplyDecided)() = nullptr;            // the first pass fixed the reply
+  bool (*ConsultBook)() = nullptr;  // fills BookHints and PureBook; true when the book has moves
+};
+extern SearchLinks SearchHooks;
 
 // ---------------------------------------------------------------------------------------------
 // The node record (NodeState, with the shared records of position/).
@@ -245,7 +294,8 @@ std::uint64_t SearchPerft(const Position& position, bool whiteToMove, int depth)
 
 // A search at a fixed iteration depth without the game loop: the first pass at depth 3, then one
 // full-window iteration per depth up to depth, each following the previous line. For tests,
-// tools and benchmarks. Input and clock are not polled unless withPolling is set.
+// tools and benchmarks. No link of the game is called (SearchHooks are set aside meanwhile)
+// except, when withPolling is set, its poll of input and clock.
 struct FixedDepthResult {
   int Score = 0;
   PrincipalLine Line{};

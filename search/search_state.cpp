@@ -29,6 +29,12 @@ bool ScoreDropped = false;
 int RootMaterial = 0;
 int RootCastleWhite = 0;
 int RootCastleBlack = 0;
+BuildVariant Build = BuildVariant::KorvelChess;
+int GSEL = -1;
+bool OptionE = false;
+int StallCounter = 0;
+SearchLinks SearchHooks;
+
 bool StopSearch = false;
 bool StopByInput = false;
 bool StopByTime = false;

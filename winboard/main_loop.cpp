@@ -120,6 +120,7 @@ void InitFrontEnd() {
   ForceMode = false;
   ForceCount = 0;
   InputLine.clear();
+  FrontEnd = {TakeWaitingCommands, WaitForCommand, SendThinking, Announce};
   StartSetUpGame = StartGameFromPosition;
   TestSuiteGame = {[] { return SettingsDir; }, [] { return MaxHorizon; },
                    [](bool on) { BookOn = on; }, NewGame, PlayTestSuiteMove};

@@ -8,6 +8,7 @@ namespace korvel {
 int RunProgram(BuildVariant variant) {
   SelectBuild(variant);
   StartUp();
+  InitFrontEnd();
   IgnoreInterrupts();
   OpenConsoleLog(StatusLine);
   RunMainLoop();

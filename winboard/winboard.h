@@ -23,8 +23,8 @@ extern bool ForceMode;
 extern int ForceCount;
 extern ShortText ForceMoves[ForceMovesSize + 1];
 
-// Start-up: the front end's state (ForceMode, ForceCount, the channel's OutputMuted and InputLine),
-// and the new game the position readers start.
+// After start-up: the front end's state (ForceMode, ForceCount, the channel's OutputMuted and
+// InputLine), its links into the game (FrontEnd), and the new game the position readers start.
 void InitFrontEnd();
 // Ignores SIGINT, clears QuitRequested, sets IgnoreFirstNew, then the handshake and the loop
 // until "quit" or the end of input. Needs the whole start-up done (tables, settings, the new
@@ -64,9 +64,11 @@ void ReplayForceMoves();
 
 // Handles InputLine while the engine thinks: moves, time reports, "?" and the stop commands.
 void PeekCommand();
-// What the search does every 32768 nodes; true when the node must return at once.
-bool PollPoint();
-// The console log's speed line after an engine move.
-void LogSpeed();
+// The front end's input links (FrontEnd.TakeInput, FrontEnd.WaitForInput): every line waiting
+// (none during the first pass, whose lines wait for the first poll after it); one line, blocking.
+void TakeWaitingCommands();
+void WaitForCommand();
+// FrontEnd.Announce: the turn's news as protocol lines.
+void Announce(TurnNews news, Move move, const ShortText& text);
 
 }  // namespace korvel
