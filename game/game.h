@@ -87,6 +87,14 @@ extern bool PonderEnabled;  // think on the opponent's time
 // Carries out CommandLine. A command that cannot be parsed changes nothing.
 void Dispatch();
 
+// Test-suite runner (the /V command): works through a file of test lines (EPD lines, position
+// files, move sequences from the start position), lets the engine play one move on each exactly
+// as in a game, and writes what its search thought into "TESTRESULTAAT_<name>.TXT" in the
+// settings folder. Judging the moves is left to the reader of that file. The error flag is set
+// for an empty name, a name that does not fit in a ShortText and any failing file operation;
+// the run stops there.
+void RunTestSuite(const ShortText& fileName, bool& error);
+
 // ---------------------------------------------------------------------------------------------
 // Game loop: move entry, engine reply, game end.
 

@@ -321,35 +321,4 @@ bool GameBeganFromSetUp();
 using SetUpGameStarter = void (*)(const Position& position, int halfMoveClock);
 extern SetUpGameStarter StartSetUpGame;
 
-// ---------------------------------------------------------------------------------------------
-// Test-suite runner (the /V command): works through a file of test lines (EPD lines, position
-// files, move sequences from the start position), lets the engine play one move on each exactly
-// as in a game, and writes what its search thought into "TESTRESULTAAT_<name>.TXT" in the
-// settings folder. Judging the moves is left to the reader of that file. The error flag is set
-// for an empty name, a name that does not fit in a ShortText, missing links (below) and any
-// failing file operation; the run stops there.
-void RunTestSuite(const ShortText& fileName, bool& error);
-
-// What the engine's move on a test position left behind.
-struct TestSearchReport {
-  long double ThinkingTime = 0;  // days
-  std::uint64_t Nodes = 0;
-  ShortText TableLine;                       // the transposition-table statistics
-  ShortText PvLine;                          // score and main line, filled only when asked for
-  const ShortText* ThinkingLines = nullptr;  // the search's thinking-line buffer
-  int ThinkingLineCount = 0;
-};
-
-// The runner drives the game control above this module, which installs these links at start-up
-// (as it installs StartSetUpGame).
-struct TestSuiteLinks {
-  ShortText (*SettingsFolder)() = nullptr;  // where the settings file lies, with its separator
-  int (*Horizon)() = nullptr;               // the horizon setting shown in the result file
-  void (*SwitchBook)(bool on) = nullptr;
-  void (*StartNewGame)() = nullptr;
-  // The engine moves now on the game position, as after "/R", and reports on its search.
-  void (*PlayEngineMove)(bool withPvLine, TestSearchReport& report) = nullptr;
-};
-extern TestSuiteLinks TestSuiteGame;
-
 }  // namespace korvel

@@ -94,25 +94,6 @@ void ResultCommand() {
   }
 }
 
-// The test-suite runner's engine move: one "/R" turn. A run has no opponent to wait for, so
-// the turn never ponders.
-void PlayTestSuiteMove(bool withPvLine, TestSearchReport& report) {
-  const bool ponder = PonderEnabled;
-  const int recorded = GameRecordCount;
-  PonderEnabled = false;
-  CommandLine = "/R";
-  PlayTurn();
-  PonderEnabled = ponder;
-  if (withPvLine) BuildPvLine(16, true);
-  const bool moved = GameRecordCount > recorded && GameRecordCount <= GameRecordSize;
-  report.ThinkingTime = moved ? GameRecord[GameRecordCount].thinkTime : 0.0L;
-  report.Nodes = NodeCount;
-  report.TableLine = TableStatistics();
-  report.PvLine = MessageLine;
-  report.ThinkingLines = ThinkingLines;
-  report.ThinkingLineCount = ThinkingLineCount;
-}
-
 }  // namespace
 
 void InitFrontEnd() {
@@ -122,8 +103,6 @@ void InitFrontEnd() {
   InputLine.clear();
   FrontEnd = {TakeWaitingCommands, WaitForCommand, SendThinking, Announce};
   StartSetUpGame = StartGameFromPosition;
-  TestSuiteGame = {[] { return SettingsDir; }, [] { return MaxHorizon; },
-                   [](bool on) { BookOn = on; }, NewGame, PlayTestSuiteMove};
 }
 
 void HandleProtocolLine(const ShortText& line) {

@@ -3,14 +3,43 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "book/book.h"
+#include "game/game.h"
 #include "platform/platform.h"
-#include "position/position.h"
+#include "search/search.h"
 
 namespace korvel {
 
-TestSuiteLinks TestSuiteGame;
-
 namespace {
+
+// What the engine's move on a test position left behind.
+struct TestSearchReport {
+  long double ThinkingTime = 0;  // days
+  std::uint64_t Nodes = 0;
+  ShortText TableLine;                       // the transposition-table statistics
+  ShortText PvLine;                          // score and main line, filled only when asked for
+  const ShortText* ThinkingLines = nullptr;  // the search's thinking-line buffer
+  int ThinkingLineCount = 0;
+};
+
+// The test-suite runner's engine move: one "/R" turn. A run has no opponent to wait for, so
+// the turn never ponders.
+void PlayTestSuiteMove(bool withPvLine, TestSearchReport& report) {
+  const bool ponder = PonderEnabled;
+  const int recorded = GameRecordCount;
+  PonderEnabled = false;
+  CommandLine = "/R";
+  PlayTurn();
+  PonderEnabled = ponder;
+  if (withPvLine) BuildPvLine(16, true);
+  const bool moved = GameRecordCount > recorded && GameRecordCount <= GameRecordSize;
+  report.ThinkingTime = moved ? GameRecord[GameRecordCount].thinkTime : 0.0L;
+  report.Nodes = NodeCount;
+  report.TableLine = TableStatistics();
+  report.PvLine = MessageLine;
+  report.ThinkingLines = ThinkingLines;
+  report.ThinkingLineCount = ThinkingLineCount;
+}
 
 enum class LineKind { Skipped, Epd, PositionFile, MoveSequence };
 
@@ -19,13 +48,6 @@ ShortText SecondsText(long double days) {
   char text[48];
   std::snprintf(text, sizeof text, "%2.1f", double(days * 86400.0L));
   return text;
-}
-
-bool HasLinks() {
-  const TestSuiteLinks& links = TestSuiteGame;
-  return links.SettingsFolder != nullptr && links.Horizon != nullptr &&
-         links.SwitchBook != nullptr && links.StartNewGame != nullptr &&
-         links.PlayEngineMove != nullptr;
 }
 
 // The test file's name without its folders: the result file always lands in the settings folder.
@@ -72,7 +94,7 @@ bool WritePositionBlock(TextFileWriter& result, const ShortText& raw,
 // Plays a move sequence from the start position and, when the moves can be played, the engine's
 // reply; writes its block. False when a write fails.
 bool RunMoveSequence(TextFileWriter& result, const ShortText& copy, long double& totalTime) {
-  TestSuiteGame.StartNewGame();
+  NewGame();
   // Four characters a move: after an even number of moves White is to move, and the engine
   // always plays the side to move.
   EngineHasWhite = (copy.size() & 4) == 0;
@@ -91,7 +113,7 @@ bool RunMoveSequence(TextFileWriter& result, const ShortText& copy, long double&
   if (failed) return result.WriteLine("\\> variant fout ");
 
   TestSearchReport report;
-  TestSuiteGame.PlayEngineMove(true, report);
+  PlayTestSuiteMove(true, report);
   totalTime += report.ThinkingTime;
   return result.WriteLine("\\> k = " + std::to_string(report.Nodes) + " " +
                           SecondsText(report.ThinkingTime) + " sec " + report.PvLine) &&
@@ -125,7 +147,7 @@ bool RunLines(TextFileReader& tests, TextFileWriter& result, const ShortText& fo
     if (failed) continue;  // a position that cannot be set up is counted, not written
 
     TestSearchReport report;
-    TestSuiteGame.PlayEngineMove(false, report);
+    PlayTestSuiteMove(false, report);
     totalTime += report.ThinkingTime;
     if (!WritePositionBlock(result, raw, report)) return false;
   }
@@ -138,8 +160,8 @@ void RunTestSuite(const ShortText& fileName, bool& error) {
   // 1, 2. The names; an empty name touches nothing.
   error = true;
   const ShortText name = NormaliseText(fileName);
-  if (name.empty() || !HasLinks()) return;
-  const ShortText folder = TestSuiteGame.SettingsFolder();
+  if (name.empty()) return;
+  const ShortText folder = SettingsDir;
   const ShortText base = BaseName(name);
   const ShortText resultName =
       folder + NormaliseText("testresultaat_" + base.substr(0, base.find('.')) + ".txt");
@@ -148,7 +170,7 @@ void RunTestSuite(const ShortText& fileName, bool& error) {
   if (testName.size() > ShortTextMax || resultName.size() > ShortTextMax) return;
 
   // 3. The book would answer the test positions from its own lines.
-  TestSuiteGame.SwitchBook(false);
+  BookOn = false;
   int count = 0;
   long double totalTime = 0;
 
@@ -157,7 +179,7 @@ void RunTestSuite(const ShortText& fileName, bool& error) {
   TextFileWriter result;
   const bool done = tests.Open(FindFileIgnoringCase(testName)) && result.Create(resultName) &&
                     result.WriteLine(testName) &&
-                    result.WriteLine("maxh = " + std::to_string(TestSuiteGame.Horizon())) &&
+                    result.WriteLine("maxh = " + std::to_string(MaxHorizon)) &&
                     result.WriteLine("") && RunLines(tests, result, folder, count, totalTime) &&
                     result.WriteLine("") &&
                     result.WriteLine("Gebruikte tijd: " + SecondsText(totalTime) + " sec") &&
@@ -166,7 +188,7 @@ void RunTestSuite(const ShortText& fileName, bool& error) {
   result.Close();
 
   // 7. The book is back for the games.
-  TestSuiteGame.SwitchBook(true);
+  BookOn = true;
   error = !done;
 }
 
