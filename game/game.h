@@ -133,6 +133,10 @@ extern ShortText PredictedMoveText;  // predicted move as MoveToText gives it, e
 // announces it and the end of the game, and ponders on the expected answer when allowed.
 void PlayTurn();
 void NewGame();
+// A new game from a set-up position (stored orientation): what the position readers end with.
+void StartGameFromPosition(const Position& position, int halfMoveClock);
+// A new game from LastSetUp with the engine on the given real side.
+void RestartFromSetUp(bool engineHasWhite);
 // Rebuilds the game from GameStartPosition with the first count pairs of the game record.
 void ReplayGame(int count);
 void TakeBack();
@@ -170,8 +174,9 @@ extern FrontEndLinks FrontEnd;
 // What the search does every 32768 nodes: the front end's input, the clock, the ponder hit or
 // miss; true when the node must return at once.
 bool PollPoint();
-// Start-up: the game's routines into the search's SearchHooks.
-void InstallSearchLinks();
+// Start-up: the game's routines into the links of the floors below: the search's SearchHooks
+// and the position readers' StartSetUpGame.
+void InstallGameLinks();
 
 // ---------------------------------------------------------------------------------------------
 // Search output and status texts.

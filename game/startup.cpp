@@ -41,8 +41,8 @@ void StartUp() {
   EngineHasWhite = false;
   QuitAfterGame = false;
 
-  // 7. The game's routines that the search calls up through.
-  InstallSearchLinks();
+  // 7. The game's routines that the search and the position readers call up through.
+  InstallGameLinks();
 
   // 8. Opening books from the settings folder.
   LoadBooks(SettingsDir);

@@ -115,7 +115,7 @@ inline BenchReport RunBench(int depth, const std::vector<int>& order = {}) {
   GSEL = -1;  // the search switch at its default, whatever a settings file says
   // Every position starts a new game, as "setboard" does: table, history and counters cleared.
   StartSetUpGame = StartGameFromPosition;
-  InstallSearchLinks();
+  InstallGameLinks();
 
   BenchReport report;
   std::vector<int> indices = order;

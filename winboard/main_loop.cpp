@@ -102,7 +102,6 @@ void InitFrontEnd() {
   ForceCount = 0;
   InputLine.clear();
   FrontEnd = {TakeWaitingCommands, WaitForCommand, SendThinking, Announce};
-  StartSetUpGame = StartGameFromPosition;
 }
 
 void HandleProtocolLine(const ShortText& line) {

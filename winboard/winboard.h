@@ -24,7 +24,7 @@ extern int ForceCount;
 extern ShortText ForceMoves[ForceMovesSize + 1];
 
 // After start-up: the front end's state (ForceMode, ForceCount, the channel's OutputMuted and
-// InputLine), its links into the game (FrontEnd), and the new game the position readers start.
+// InputLine) and its links into the game (FrontEnd).
 void InitFrontEnd();
 // Ignores SIGINT, clears QuitRequested, sets IgnoreFirstNew, then the handshake and the loop
 // until "quit" or the end of input. Needs the whole start-up done (tables, settings, the new
@@ -34,11 +34,6 @@ void RunMainLoop();
 bool Handshake();
 // One protocol line through the command table, then Dispatch of the command it gave.
 void HandleProtocolLine(const ShortText& line);
-
-// A new game from a set-up position (stored orientation): what the position readers end with.
-void StartGameFromPosition(const Position& position, int halfMoveClock);
-// A new game from LastSetUp with the engine on the given real side.
-void RestartFromSetUp(bool engineHasWhite);
 
 // Move texts: e7e8Q on the protocol side, E7E8D inside the engine.
 ShortText MoveToProtocolText(Move move);

@@ -59,7 +59,7 @@ inline void InitEngineOnce() {
     InitClock();
     SetClockDefaults();
     InitOutputTexts();
-    InstallSearchLinks();
+    InstallGameLinks();
     InitFrontEnd();
     done = true;
   }

@@ -21,7 +21,7 @@ inline void InitSearchTables() {
   InitHashKeys();
   InitEvaluationTables();
   InitTransTable(1);
-  InstallSearchLinks();
+  InstallGameLinks();
   done = true;
 }
 

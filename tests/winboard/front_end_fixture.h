@@ -30,7 +30,7 @@ class FrontEndTest : public ::testing::Test {
     InitHashKeys();
     InitEvaluationTables();
     SetClockDefaults();
-    InstallSearchLinks();
+    InstallGameLinks();
     InitFrontEnd();
   }
 
