@@ -14,7 +14,6 @@
 #include "game/game.h"
 #include "position/position.h"
 #include "search/search.h"
-#include "winboard/winboard.h"
 
 namespace korvel {
 
