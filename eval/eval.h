@@ -1,4 +1,4 @@
-// Evaluation: the tables of the static evaluation, the settings the game loop sets before each
+// Evaluation: the tables of the static evaluation, the settings set before each
 // search, and the static evaluation itself (piece terms, pawn structure, passed pawns, king
 // shelter and king danger). Every score is from the white-coded side's view; a pawn is 95.
 #pragma once
@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "position/position.h"
-#include "search/search.h"
 
 namespace korvel {
 
@@ -40,7 +39,6 @@ extern const std::array<std::int32_t, 8> KingStepOrder;    // order of the king-
 
 // ---------------------------------------------------------------------------------------------
 // Tables built at start-up. Early group (InitEvaluationGeometry, right after InitBoardTables):
-constexpr int PieceCodeCount = 40;
 extern std::int32_t MaterialValue[PieceCodeCount];
 extern std::uint8_t RookScanBlocker[PieceCodeCount];  // blocks a white rook's backward look
 extern std::int32_t EdgeFile[128];                    // 1 on the a- and h-files
@@ -76,7 +74,7 @@ void InitEvaluationGeometry();
 void InitEvaluationTables();
 
 // ---------------------------------------------------------------------------------------------
-// Evaluation settings, set by the game loop before each search.
+// Evaluation settings, set before each search (SetTurnRules).
 extern std::int32_t C3BlockPenalty;  // -15 while the c-pawn is on c2 and no pawn stands on e4
 extern bool CastlingReadyWhite;      // a castling right with the squares to that rook empty
 extern bool CastlingReadyBlack;

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "game/game.h"
-#include "game/shared_state.h"
 #include "platform/platform.h"
 #include "position/position.h"
 #include "search/search.h"

@@ -5,7 +5,6 @@
 
 #include "book/book.h"
 #include "game/game.h"
-#include "game/shared_state.h"
 #include "search/search.h"
 
 namespace korvel {
@@ -14,7 +13,6 @@ ShortText CommandLine;
 int MaxHorizon = 50;
 bool TestMode = false;
 bool PonderEnabled = true;
-bool OptionE = false;
 
 namespace {
 

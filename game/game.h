@@ -6,29 +6,26 @@
 #include <string_view>
 
 #include "position/position.h"
+#include "search/search.h"
 
 namespace korvel {
 
 // ---------------------------------------------------------------------------------------------
 // Build variant. Both programs share every source; each program's main selects its variant,
 // which decides the version text, whether the "GSEL=" key exists and the second build's depth
-// rules of the search.
-enum class BuildVariant : std::uint8_t { KorvelChess, FastKorvel };
-extern BuildVariant Build;
-inline bool SecondBuild() { return Build == BuildVariant::FastKorvel; }
-void SelectBuild(BuildVariant variant);  // also sets VersionText
+// rules of the search (Build, with the search).
+void SelectBuild(BuildVariant variant);  // sets Build and VersionText
 extern ShortText VersionText;
 
 // ---------------------------------------------------------------------------------------------
 // Start-up, settings file and logs.
 
-// Settings read from "korvelinit.txt". Flags are 0 or 1; GSEL is -1 (on) or 0 (off).
+// Settings read from "korvelinit.txt". Flags are 0 or 1; GSEL (the search's) is -1 (on) or 0.
 extern ShortText SettingsDir;  // empty, or the fall-back folder holding the settings file
 extern int HashSizeFactor;     // 1, 2, 4, 8, 16, 32 or 64 (× 65536 buckets per table)
 extern bool QuitAfterGame;
 extern bool KibitzOn;
 extern bool ConsoleLogOn;
-extern int GSEL;
 // Set when the settings file was found but could not be opened or read to its end: the settings
 // not read keep their defaults.
 extern bool SettingsUnreadable;
@@ -58,6 +55,27 @@ void CloseConsoleLog();
 // Rewrites the thinking log "logbestand.txt" from the thinking-line buffer (its count lines in
 // order), each line without its trailing blanks. Every file error is swallowed.
 void WriteThinkingLog(const ShortText* lines, int count);
+// The console log's speed line after an engine move.
+void LogSpeed();
+
+// ---------------------------------------------------------------------------------------------
+// The console channel: every front end reads and writes through it, and the console log sees
+// both directions.
+
+// The line last read from standard input (at most 250 characters, without its line end and
+// trailing blanks). A stop command that a search left here is acted on by the main loop without
+// a new read.
+constexpr std::size_t InputLineLength = 250;
+extern ShortText InputLine;
+extern bool OutputMuted;  // nothing is sent (force-mode replays, the bench)
+// Standard input has ended or cannot be read; every later read gives "quit".
+extern bool InputEnded;
+
+// Every line the engine sends: cut to 249 characters, one line feed, flushed, and logged.
+void SendLine(const ShortText& text);
+// True when InputLine holds a line. Reads a whole line when blocking, or when not blocking only
+// if input is waiting; the end of input gives the line "quit".
+bool PollInput(bool blocking);
 
 // ---------------------------------------------------------------------------------------------
 // Command language and dispatcher.
@@ -70,10 +88,17 @@ extern ShortText CommandLine;
 extern int MaxHorizon;      // deepest iteration depth, 1..50
 extern bool TestMode;       // horizon below 50: fixed time per move, thinking log
 extern bool PonderEnabled;  // think on the opponent's time
-extern bool OptionE;        // never skip the evaluation inside null-move probes
 
 // Carries out CommandLine. A command that cannot be parsed changes nothing.
 void Dispatch();
+
+// Test-suite runner (the /V command): works through a file of test lines (EPD lines, position
+// files, move sequences from the start position), lets the engine play one move on each exactly
+// as in a game, and writes what its search thought into "TESTRESULTAAT_<name>.TXT" in the
+// settings folder. Judging the moves is left to the reader of that file. The error flag is set
+// for an empty name, a name that does not fit in a ShortText and any failing file operation;
+// the run stops there.
+void RunTestSuite(const ShortText& fileName, bool& error);
 
 // ---------------------------------------------------------------------------------------------
 // Game loop: move entry, engine reply, game end.
@@ -98,17 +123,9 @@ extern int GameRecordCount;
 extern int EngineMoveCount;  // engine moves of this game (time allocation)
 extern int LastEngineScore;  // RootBest of the engine's previous move (resignation)
 
-// Plies since the last pawn move, capture or NoMove; between turns
-// HistoryCount = min(ReversibleCount + 1, 110). The saved copies (and History[0], the saved
-// first History record) let a ponder miss restore the game as it was before the predicted move.
-extern int ReversibleCount;
-extern int SavedReversibleCount;
-extern int SavedHistoryCount;
-
-// The last four scores of searches at depth 5 or more, oldest first, and the count that pulls
-// the score towards a draw while the engine is ahead but makes no progress (0..150).
+// The last four scores of searches at depth 5 or more, oldest first; from them UpdateStallCounter
+// sets the search's StallCounter after each engine move.
 extern int ScoreHistory[4];
-extern int StallCounter;
 
 // Pondering state, also read by the input polling.
 extern bool Pondering;               // this search runs on the opponent's predicted move
@@ -117,34 +134,59 @@ extern bool PonderMiss;              // the opponent played another move than pr
 extern ShortText PonderMoveCommand;  // predicted move as a command text, e.g. E7E5
 extern ShortText PredictedMoveText;  // predicted move as MoveToText gives it, e.g. E7-E5
 
-// How the reply is chosen (the root information, shared with the search and the book).
-extern ShortText ForcedReply;  // at most five characters; the engine must play this move
-extern Move BookHints[21];     // [0] the book's choice, [1..] the other book moves
-extern int RootSource;         // 0 none, 1 book hints, 2 forced reply taken, 3 stored win taken
-extern bool MoveDecided;       // the reply is fixed without deepening
-extern bool PureBook;
-
-// Search settings computed before each search from the position after the opponent's move (the
-// evaluation's own settings are declared with the evaluation).
-extern bool GPawnRuleWhite;
-extern bool GPawnRuleBlack;
-extern bool DevelopmentRules;
-// Sets these three and the evaluation's settings (C3BlockPenalty, CastlingReadyWhite/Black)
-// before a search from work, the position after the opponent's move; root holds its material.
-struct NodeState;
-void SetTurnRules(const Position& work, const NodeState& root);
-// The start of every search of a turn: work = the game's position, the root record from its
-// material, the killers, per-ply tables, root line and best score cleared.
-void PrepareTurnRoot(Position& work, NodeState& root);
-
 // Plays the opponent's move in CommandLine (or, for "/R", nothing) and the engine's reply,
 // announces it and the end of the game, and ponders on the expected answer when allowed.
 void PlayTurn();
 void NewGame();
+// A new game from a set-up position (stored orientation): what the position readers end with.
+void StartGameFromPosition(const Position& position, int halfMoveClock);
+// A new game from LastSetUp with the engine on the given real side.
+void RestartFromSetUp(bool engineHasWhite);
 // Rebuilds the game from GameStartPosition with the first count pairs of the game record.
 void ReplayGame(int count);
 void TakeBack();
 void UpdateStallCounter(int depth, Move move);
+
+// ---------------------------------------------------------------------------------------------
+// The seams. The front end that runs the program installs FrontEnd at start-up; the game calls
+// nothing of a front end by name. An entry left empty does nothing.
+
+// What a turn tells the interface; each front end says it in its own protocol.
+enum class TurnNews : std::uint8_t {
+  IllegalMove,  // text: the opponent's move as the engine read it
+  EngineMove,   // move: the engine's move (the reply it expects is RootPV.Moves[2])
+  EngineResigns,
+  Stalemate,
+  FiftyMoveDraw,
+  RepetitionDraw,
+  EngineMates,
+  Kibitz,     // text: the summary of the engine's thinking
+  UserError,  // text: what went wrong in a command of the user's (a test run)
+};
+
+struct FrontEndLinks {
+  // While the engine thinks, at every poll of the search: read the lines that wait and act on
+  // them (the stop flags, a time report, the opponent's move into CommandLine).
+  void (*TakeInput)() = nullptr;
+  // After a ponder search that ended by itself: wait for the next line and act on it.
+  void (*WaitForInput)() = nullptr;
+  // The engine's thinking with at most moveCount moves of RootPV (the WinBoard front end
+  // installs SendThinking).
+  void (*ReportThinking)(int moveCount) = nullptr;
+  void (*Announce)(TurnNews news, Move move, const ShortText& text) = nullptr;
+  // True when a command that stops the engine's thinking ("quit", "new", "force", ...) waits in
+  // the input; it stays there for the main loop, and the other waiting lines are dropped, as a
+  // search drops them. The test runner ends before its next line then. Optional.
+  bool (*StopCommandWaiting)() = nullptr;
+};
+extern FrontEndLinks FrontEnd;
+
+// What the search does every 32768 nodes: the front end's input, the clock, the ponder hit or
+// miss; true when the node must return at once.
+bool PollPoint();
+// Start-up: the game's routines into the links of the floors below: the search's SearchHooks
+// and the position readers' StartSetUpGame.
+void InstallGameLinks();
 
 // ---------------------------------------------------------------------------------------------
 // Search output and status texts.
@@ -187,19 +229,19 @@ ShortText TimeText(long double days);
 // Clock and time allocation.
 
 // Times are fractions of a day (1.0 = 24 hours) from the time of day of the platform.
-extern long double ClockStart;     // time of day at which the current thinking started
-extern long double TimeBase;       // time for the game, or for each control with MovesPerControl
-extern long double TimeLeft;       // the engine's remaining time
-extern long double Increment;      // added per move (0 with MovesPerControl)
+extern long double ClockStart;        // time of day at which the current thinking started
+extern long double TimeBase;          // time for the game, or for each control with MovesPerControl
+extern long double TimeLeft;          // the engine's remaining time
+extern long double Increment;         // added per move (0 with MovesPerControl)
 extern std::int32_t MovesPerControl;  // 0: the rest of the game is one control
-extern long double TargetTime;     // planned thinking time of the current move
-extern long double MaxTime;        // hard limit of the current move
-extern long double PonderTime;     // time spent pondering before the predicted move came
-extern long double PonderCredit;   // half of PonderTime, counted in every time test
-extern bool FixedTimeOn;           // test mode: FixedMoveTime per move
+extern long double TargetTime;        // planned thinking time of the current move
+extern long double MaxTime;           // hard limit of the current move
+extern long double PonderTime;        // time spent pondering before the predicted move came
+extern long double PonderCredit;      // half of PonderTime, counted in every time test
+extern bool FixedTimeOn;              // test mode: FixedMoveTime per move
 extern double FixedMoveTime;
-extern std::int32_t Level;         // depth level
-extern std::int32_t DepthLimit;    // from this depth on the time test is stricter
+extern std::int32_t Level;       // depth level
+extern std::int32_t DepthLimit;  // from this depth on the time test is stricter
 constexpr int SpeedFactor = 100;
 
 // Start-up: InitClock at step 3 (Increment, PonderCredit), SetClockDefaults at step 6 (TimeBase

@@ -3,10 +3,8 @@
 // on the opponent's expected answer until that answer (or another command) arrives.
 #include <algorithm>
 
-#include "eval/eval.h"
 #include "game/game.h"
 #include "search/search.h"
-#include "winboard/winboard.h"
 
 namespace korvel {
 
@@ -68,14 +66,6 @@ ShortText CommandText(Move move) {
   return text;
 }
 
-// The king squares of a position built square by square are not filled in until someone looks.
-void FindKings(Position& position) {
-  for (int square = 21; square <= 98; ++square) {
-    if (position.Board[square] == WhiteKing) position.KingWhite = std::uint8_t(square);
-    if (position.Board[square] == BlackKing) position.KingBlack = std::uint8_t(square);
-  }
-}
-
 // The promoted piece of an opponent's promotion, by the Dutch letter after the squares.
 PieceCode OpponentPromotion(const ShortText& text) {
   char letter = text.size() > 4 ? text[4] : 'D';
@@ -91,72 +81,28 @@ PieceCode OpponentPromotion(const ShortText& text) {
   }
 }
 
-bool AllEmpty(const Position& position, std::initializer_list<int> squares) {
-  return std::all_of(squares.begin(), squares.end(),
-                     [&](int square) { return position.Board[square] == Empty; });
-}
-
-bool CastlingReady(int rights, bool shortFree, bool longFree) {
-  return (rights == 1 && shortFree) || (rights == 2 && longFree) ||
-         (rights == 3 && (shortFree || longFree));
-}
-
-bool HasDevelopmentWork(const Position& p) {
-  auto is = [&](int square, PieceCode code) { return p.Board[square] == code; };
-  bool queenSide = is(21, WhiteRook) && (is(31, WhitePawn) || is(41, WhitePawn)) &&
-                   (is(22, WhiteKnight) || is(23, WhiteBishop));
-  bool kingSide = is(28, WhiteRook) && (is(38, WhitePawn) || is(48, WhitePawn)) &&
-                  (is(27, WhiteKnight) || is(26, WhiteBishop));
-  return queenSide || kingSide;
-}
-
-}  // namespace
-
-void SetTurnRules(const Position& work, const NodeState& root) {
-  C3BlockPenalty = work.Board[33] == WhitePawn && work.Board[55] != WhitePawn ? -15 : 0;
-  CastlingReadyWhite =
-      CastlingReady(work.CastleWhite, AllEmpty(work, {26, 27}), AllEmpty(work, {22, 23, 24}));
-  CastlingReadyBlack =
-      CastlingReady(work.CastleBlack, AllEmpty(work, {96, 97}), AllEmpty(work, {92, 93, 94}));
-  GPawnRuleWhite =
-      (work.CastleWhite == 1 || work.CastleWhite == 3) && root.PieceMaterialBlack > 1650;
-  GPawnRuleBlack =
-      (work.CastleBlack == 1 || work.CastleBlack == 3) && root.PieceMaterialWhite > 1650;
-  DevelopmentRules = root.PieceMaterialWhite >= 2780 && HasDevelopmentWork(work);
-}
-
-void PrepareTurnRoot(Position& work, NodeState& root) {
-  work = GamePosition;
-  FindKings(work);
-  root = NodeState{};
-  RootBest = 0;
-  ExtensionsOn = false;
-  RootPV = EmptyLine;
-  ClearKillers();
-  ClearPlyTables();
-  ScanRootMaterial(work, root);
-}
-
-namespace {
-
 // The engine waits for the opponent after a ponder search that ended by itself. Returns when
 // the opponent's move or a stop command has arrived.
 void WaitForOpponent() {
-  while (!StopByInput && CommandLine.empty()) {
-    if (PollInput(true)) PeekCommand();
+  while (!StopByInput && CommandLine.empty() && FrontEnd.WaitForInput != nullptr) {
+    FrontEnd.WaitForInput();
   }
+}
+
+void Tell(TurnNews news, Move move = NoMove, const ShortText& text = {}) {
+  if (FrontEnd.Announce != nullptr) FrontEnd.Announce(news, move, text);
 }
 
 void SendGameEnd(const Position& work) {
   if (RootPV.Moves[1] == NoMove) {
     // Mated: the interface sees it. Otherwise the engine has no move and the game is drawn.
-    if (!IsAttacked(work, work.KingWhite, false)) SendLine("1/2-1/2 {Stalemate}");
+    if (!IsAttacked(work, work.KingWhite, false)) Tell(TurnNews::Stalemate);
   } else if (HistoryCount > 100) {
-    SendLine("1/2-1/2 {Draw by 50 move rule}");
+    Tell(TurnNews::FiftyMoveDraw);
   } else if (RepeatedThrice(work, 0, FullKey(work))) {
-    SendLine("1/2-1/2 {Draw by repetition}");
+    Tell(TurnNews::RepetitionDraw);
   } else if (RootBest == MateScore) {
-    SendLine(EngineHasWhite ? "1-0 {White mates}" : "0-1 {Black mates}");
+    Tell(TurnNews::EngineMates);
   }
 }
 
@@ -191,7 +137,7 @@ TurnEnd SearchAndPlay() {
     opponentMove = TextToMove(text);
     if (opponentMove.Kind != KindNone) FindUserMove(work, opponentMove);
     if (opponentMove.Kind == KindNone) {
-      SendLine("Illegal move: " + text);
+      Tell(TurnNews::IllegalMove, NoMove, text);
       return TurnEnd::Finished;
     }
     if (opponentMove.Promo != 0) opponentMove.Promo = OpponentPromotion(text);
@@ -212,7 +158,7 @@ TurnEnd SearchAndPlay() {
   KibitzText.clear();
   EngineSearchResult result = FindEngineMove(work, opponentMove, root);
   if (result == EngineSearchResult::IllegalLastMove) {
-    SendLine("Illegal move: " + text);
+    Tell(TurnNews::IllegalMove, NoMove, text);
     return TurnEnd::Finished;
   }
   if (result == EngineSearchResult::StoppedByCommand) {
@@ -268,7 +214,7 @@ TurnEnd SearchAndPlay() {
   // ponder search's predicted pair); a ponder miss searches the real move afresh.
   if (StopSearch && StopByInput) {
     if (!Pondering && MoveNowRequested) {
-      if (engineMove != NoMove) SendLine("move " + MoveToProtocolText(engineMove));
+      if (engineMove != NoMove) Tell(TurnNews::EngineMove, engineMove);
       ++EngineMoveCount;
     } else {
       RestoreTurnStart();
@@ -284,14 +230,14 @@ TurnEnd SearchAndPlay() {
   // game is drawn or already lost.
   ++EngineMoveCount;
   if (engineMove != NoMove && RootBest < ResignScore && LastEngineScore < ResignScore) {
-    SendLine(EngineHasWhite ? "0-1 {White resigns}" : "1-0 {Black resigns}");
+    Tell(TurnNews::EngineResigns);
     return TurnEnd::Resigned;
   }
 
   // 21. The announcement.
-  if (engineMove != NoMove) SendLine("move " + MoveToProtocolText(engineMove));
+  if (engineMove != NoMove) Tell(TurnNews::EngineMove, engineMove);
   if (ConsoleLogOn) LogSpeed();
-  if (KibitzOn && !KibitzText.empty()) SendLine("tellall " + KibitzText);
+  if (KibitzOn && !KibitzText.empty()) Tell(TurnNews::Kibitz, NoMove, KibitzText);
   LastEngineScore = RootBest;
 
   // 22. Ponder on the expected reply, or tell the end of the game.

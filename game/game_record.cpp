@@ -12,28 +12,13 @@ int GameRecordCount = 0;
 int EngineMoveCount = 0;
 int LastEngineScore = 0;
 
-int ReversibleCount = 0;
-int SavedReversibleCount = 0;
-int SavedHistoryCount = 0;
-
 int ScoreHistory[4] = {-32000, -32000, -32000, -32000};
-int StallCounter = 0;
 
 bool Pondering = false;
 bool ClockOn = true;
 bool PonderMiss = false;
 ShortText PonderMoveCommand;
 ShortText PredictedMoveText;
-
-ShortText ForcedReply;
-Move BookHints[21];
-int RootSource = 0;
-bool MoveDecided = false;
-bool PureBook = false;
-
-bool GPawnRuleWhite = false;
-bool GPawnRuleBlack = false;
-bool DevelopmentRules = false;
 
 void UpdateStallCounter(int depth, Move move) {
   if (depth < 5) return;

@@ -1,8 +1,12 @@
 // The two optional logs: the protocol dialogue ("conlogbestand.txt", open for the whole run) and
 // the thinking of the last move in test mode ("logbestand.txt", rewritten after every move).
 // Neither may ever stop a game, so every file error is swallowed.
+#include <cmath>
+#include <string>
+
 #include "game/game.h"
 #include "platform/platform.h"
+#include "search/search.h"
 
 namespace korvel {
 
@@ -28,6 +32,16 @@ void LogLine(const ShortText& text) {
 }
 
 void CloseConsoleLog() { ConsoleLog.Close(); }
+
+void LogSpeed() {
+  if (!ConsoleLogOn) return;
+  const long double seconds = (Elapsed() + PonderTime) * 86400.0L;
+  if (seconds > 0) {
+    LogLine("k/s: " + std::to_string(std::llround(double(NodeCount / seconds))));
+  } else {
+    LogLine("k/s: -");
+  }
+}
 
 void WriteThinkingLog(const ShortText* lines, int count) {
   TextFileWriter log;

@@ -1,6 +1,5 @@
 // Starting a new game from the start position, in the orientation EngineHasWhite gives.
 #include "game/game.h"
-#include "game/shared_state.h"
 #include "search/search.h"
 
 namespace korvel {

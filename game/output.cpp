@@ -8,10 +8,8 @@
 #include <string_view>
 
 #include "game/game.h"
-#include "game/shared_state.h"
 #include "position/position.h"
 #include "search/search.h"
-#include "winboard/winboard.h"
 
 namespace korvel {
 

@@ -11,7 +11,6 @@ int HashSizeFactor = 8;
 bool QuitAfterGame = false;
 bool KibitzOn = false;
 bool ConsoleLogOn = false;
-int GSEL = -1;
 bool SettingsUnreadable = false;
 
 namespace {

@@ -1,6 +1,6 @@
 // Start-up: every table is built once, in an order where each step finds the tables of the
-// earlier ones. The steps up to the new game run here; the program entry then opens the console
-// log and runs the protocol loop.
+// earlier ones. The steps up to the new game run here; the program entry then starts its front
+// end, opens the console log and runs the protocol loop.
 #include <string>
 
 #include "book/book.h"
@@ -9,7 +9,6 @@
 #include "platform/platform.h"
 #include "position/position.h"
 #include "search/search.h"
-#include "winboard/winboard.h"
 
 namespace korvel {
 
@@ -66,8 +65,8 @@ void StartUp() {
   EngineHasWhite = false;
   QuitAfterGame = false;
 
-  // 7. WinBoard front-end state.
-  InitFrontEnd();
+  // 7. The game's routines that the search and the position readers call up through.
+  InstallGameLinks();
 
   // 8. Opening books from the settings folder.
   LoadBookAndReport(0);

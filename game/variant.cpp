@@ -2,7 +2,6 @@
 
 namespace korvel {
 
-BuildVariant Build = BuildVariant::KorvelChess;
 ShortText VersionText = "070603";
 
 void SelectBuild(BuildVariant variant) {

@@ -9,6 +9,9 @@ namespace korvel {
 
 HistoryEntry History[HistorySize + 1];
 int HistoryCount = 0;
+int ReversibleCount = 0;
+int SavedReversibleCount = 0;
+int SavedHistoryCount = 0;
 
 void PushHistory(const Position& position, int side, std::uint64_t key) {
   const Position copy = position;  // the argument may be a record of the history itself

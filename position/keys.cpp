@@ -6,7 +6,7 @@
 
 namespace korvel {
 
-int PieceIndex[40];
+int PieceIndex[PieceCodeCount];
 int Square64[99];
 std::uint64_t PieceSquareKeys[64][16];
 std::uint64_t RandomState;

@@ -1,6 +1,6 @@
-// Position and moves: the board record, piece codes, move words, orientation and their texts;
-// attack tests and the raw move list; make-move and the game history; hash keys and the board
-// geometry tables built at start-up.
+// Position and moves: the shared records (board, piece codes, move word, the search's node
+// record), orientation and their texts; attack tests and the raw move list; make-move and the
+// game history; hash keys and the board geometry tables built at start-up.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +27,7 @@ constexpr PieceCode WhitePawn = 37, BlackPawn = 38;
 constexpr PieceCode EdgeSentinel = 35;  // border squares 20 and 99
 constexpr PieceCode OffBoard = 39;      // every other border square
 constexpr int WhiteColour = 1, BlackColour = 2;
+constexpr int PieceCodeCount = 40;  // codes 0..39: tables indexed by a piece code
 
 constexpr bool IsWhitePiece(PieceCode code) { return (code & 3) == WhiteColour; }
 constexpr bool IsBlackPiece(PieceCode code) { return (code & 3) == BlackColour; }
@@ -85,6 +86,58 @@ constexpr Move MoveFromWord(std::uint32_t word) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The search's node record, shared with the evaluation, which fills its evaluation fields.
+
+// The search's per-node record, copied from parent to child with the Position. It carries what
+// must follow the path incrementally: the key, the depth-rule counters, material, the cached
+// pawn-structure fields and the evaluation fields. All scores are from the white-coded side.
+// StaticScore is the node's static score (kept apart by name from a node's running result).
+struct NodeState {
+  std::uint64_t HashKey;
+  std::int32_t ReversiblePlies;
+  std::int32_t ExtensionsUsed;
+  std::int32_t ExtensionCredit;
+  std::int32_t NullMoveNesting;
+  std::int32_t CaptureCreditTaken;
+  std::int32_t ReplyPassCount;
+  std::int32_t HarmlessMoveCount;
+  std::int32_t EscortedPassers;
+  std::int32_t FutilityMargin;
+  std::int32_t QueenBalance;
+  std::int32_t RookBalance;
+  std::int32_t MinorBalance;
+  std::int32_t PassedEndWhite;
+  std::int32_t PassedEndBlack;
+  std::int8_t PawnSquares[16];    // white pawns in slots 0..7, black in 8..15
+  std::int8_t PassedSquares[16];  // passers, negated when loose; white 0..7, black 8..15
+  std::int32_t PawnMaterialWhite;
+  std::int32_t PawnMaterialBlack;
+  std::int32_t MaterialWhite;
+  std::int32_t MaterialBlack;
+  std::int32_t PieceMaterialWhite;
+  std::int32_t PieceMaterialBlack;
+  std::int32_t EvaluationSum;
+  std::int32_t PathBonus;
+  std::int32_t DoubledPawnScore;
+  std::int32_t PawnStructureScore;
+  std::int32_t PassedPawnScore;
+  std::int32_t PieceSquareScore;
+  std::int32_t KingPlaceWhite;
+  std::int32_t KingPlaceBlack;
+  std::int32_t KingDangerWhite;
+  std::int32_t KingDangerBlack;
+  std::int32_t PositionalScore;
+  std::int32_t PawnThreatScore;
+  std::int32_t StaticScore;
+  std::int32_t DarkBishopsWhite;
+  std::int32_t LightBishopsWhite;
+  std::int32_t DarkBishopsBlack;
+  std::int32_t LightBishopsBlack;
+  std::uint64_t PawnsWhite;
+  std::uint64_t PawnsBlack;
+};
+
+// ---------------------------------------------------------------------------------------------
 // Orientation and global positions.
 extern bool EngineHasWhite;  // false: the stored position is the real one mirrored, colours swapped
 extern Position EmptyBoard;
@@ -100,8 +153,8 @@ extern const std::int8_t KingOffsets[8];    // 9, 10, 11, 1, -9, -10, -11, -1
 extern int RankOf[128];
 extern int FileOf[128];
 extern int EdgeClass[128];
-extern int PieceWeight[40];
-extern int PieceIndex[40];
+extern int PieceWeight[PieceCodeCount];
+extern int PieceIndex[PieceCodeCount];
 extern int Square64[99];
 extern Move KnightMoves[99][8];
 extern Move KingMoves[99][8];
@@ -191,6 +244,12 @@ struct HistoryEntry {
 };
 extern HistoryEntry History[HistorySize + 1];  // records 1..110; record 0 holds a saved copy
 extern int HistoryCount;
+// Plies since the last pawn move, capture or NoMove; between turns
+// HistoryCount = min(ReversibleCount + 1, 110). The saved copies (and History[0], the saved
+// first History record) let a ponder miss restore the game as it was before the predicted move.
+extern int ReversibleCount;
+extern int SavedReversibleCount;
+extern int SavedHistoryCount;
 void PushHistory(const Position& position, int side, std::uint64_t key);
 bool SamePosition(const Position& a, const Position& b);
 bool SameRightsAndEp(const Position& a, const Position& b);
@@ -223,8 +282,7 @@ std::uint64_t Perft(const Position& position, bool whiteCodedToMove, int depth,
 // fills the king squares, keeps only castling rights whose king and rook stand at home and an
 // en-passant square only when it can be taken. mirrored stores the real board mirrored with the
 // colours swapped, as when the engine has Black. False on a malformed placement or side.
-bool ReadPerftFen(const ShortText& fen, bool mirrored, Position& position,
-                  bool& whiteCodedToMove);
+bool ReadPerftFen(const ShortText& fen, bool mirrored, Position& position, bool& whiteCodedToMove);
 
 // ---------------------------------------------------------------------------------------------
 // Position texts: the engine's own position file and EPD/FEN lines. On success both start a new
@@ -262,44 +320,5 @@ bool GameBeganFromSetUp();
 // reports an error.
 using SetUpGameStarter = void (*)(const Position& position, int halfMoveClock);
 extern SetUpGameStarter StartSetUpGame;
-
-// ---------------------------------------------------------------------------------------------
-// Test-suite runner (the /V command): works through a file of test lines (EPD lines, position
-// files, move sequences from the start position), lets the engine play one move on each exactly
-// as in a game, and writes what its search thought into "TESTRESULTAAT_<name>.TXT" in the
-// settings folder. Judging the moves is left to the reader of that file. The error flag is set
-// for an empty name, a name that does not fit in a ShortText, missing links (below) and any
-// failing file operation; the run stops there and says why. A stop command waiting in the input
-// ends the run cleanly before its next line: the result file is closed with the lines done so
-// far, and the run says how far it got.
-void RunTestSuite(const ShortText& fileName, bool& error);
-
-// What the engine's move on a test position left behind.
-struct TestSearchReport {
-  long double ThinkingTime = 0;  // days
-  std::uint64_t Nodes = 0;
-  ShortText TableLine;                       // the transposition-table statistics
-  ShortText PvLine;                          // score and main line, filled only when asked for
-  const ShortText* ThinkingLines = nullptr;  // the search's thinking-line buffer
-  int ThinkingLineCount = 0;
-  bool StoppedByCommand = false;  // a waiting command cut the search short; no move was played
-};
-
-// The runner drives the game control above this module, which installs these links at start-up
-// (as it installs StartSetUpGame).
-struct TestSuiteLinks {
-  ShortText (*SettingsFolder)() = nullptr;  // where the settings file lies, with its separator
-  int (*Horizon)() = nullptr;               // the horizon setting shown in the result file
-  void (*SwitchBook)(bool on) = nullptr;
-  void (*StartNewGame)() = nullptr;
-  // The engine moves now on the game position, as after "/R", and reports on its search.
-  void (*PlayEngineMove)(bool withPvLine, TestSearchReport& report) = nullptr;
-  // Tells the user why a run failed or how far a stopped run got; optional.
-  void (*Report)(const ShortText& message) = nullptr;
-  // True when a command that stops the engine's thinking ("quit", "new", "force", ...) waits in
-  // the input: the run ends before its next line. Optional.
-  bool (*StopCommandWaiting)() = nullptr;
-};
-extern TestSuiteLinks TestSuiteGame;
 
 }  // namespace korvel

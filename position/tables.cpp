@@ -16,7 +16,7 @@ const std::int8_t KingOffsets[8] = {9, 10, 11, 1, -9, -10, -11, -1};
 int RankOf[128];
 int FileOf[128];
 int EdgeClass[128];
-int PieceWeight[40];
+int PieceWeight[PieceCodeCount];
 Move KnightMoves[99][8];
 Move KingMoves[99][8];
 int RayDirectionTable[2 * DifferenceOffset + 1];

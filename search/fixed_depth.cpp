@@ -6,15 +6,34 @@
 
 #include "book/book.h"
 #include "eval/eval.h"
-#include "game/game.h"
-#include "game/shared_state.h"
 #include "search/search.h"
 
 namespace korvel {
 
+namespace {
+
+// The search alone: no clock, no book and no thinking output; the game's poll only when asked
+// for. The game's links are back when the search returns.
+class SearchAlone {
+ public:
+  explicit SearchAlone(bool withPolling) : gameLinks_(SearchHooks) {
+    SearchHooks = {};
+    if (withPolling) SearchHooks.Poll = gameLinks_.Poll;
+  }
+  ~SearchAlone() { SearchHooks = gameLinks_; }
+  SearchAlone(const SearchAlone&) = delete;
+  SearchAlone& operator=(const SearchAlone&) = delete;
+
+ private:
+  SearchLinks gameLinks_;
+};
+
+}  // namespace
+
 FixedDepthResult SearchFixedDepth(const Position& position, int depth, Move lastMove,
                                   bool withPolling) {
   FixedDepthResult result;
+  const SearchAlone alone(withPolling);
   if (OddPlyTable == nullptr) InitTransTable(1);
   Position root = position;
   NodeState state;
@@ -26,9 +45,7 @@ FixedDepthResult SearchFixedDepth(const Position& position, int depth, Move last
   PreviousPV = EmptyLine;
   RootPV = EmptyLine;
   StopSearch = false;
-  ClockOn = false;  // no clock and no input: the depth alone ends the search
   PollingOn = withPolling;
-  Pondering = false;
   NodeCount = 0;
   PollCount = 0;
   HistoryCount = 0;

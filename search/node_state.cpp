@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "eval/eval.h"
-#include "game/game.h"
 #include "search/search.h"
 
 namespace korvel {

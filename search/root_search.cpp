@@ -3,10 +3,7 @@
 // score, until the clock or the depth says stop.
 #include <algorithm>
 
-#include "game/game.h"
-#include "game/shared_state.h"
 #include "search/search.h"
-#include "winboard/winboard.h"
 
 namespace korvel {
 
@@ -94,7 +91,6 @@ bool StoppedByCommand() { return StopSearch && StopByInput && !MoveNowRequested;
 bool RunIteration(const Position& root, Move lastMove, const NodeState& rootState) {
   // 1 - 5. Follow the last line, deepen unless the window failed, and set the window.
   PreviousPV = RootPV;
-  if (IterationDepth <= 5) BuildPvLine(45, true);
   if (AspirationFails == 0) ++IterationDepth;
   ExtensionsOn = IterationDepth > 4;
   SetWindow();
@@ -181,12 +177,12 @@ EngineSearchResult FindEngineMove(const Position& position, Move lastMove,
 
   if (MoveDecided) {
     RootBest = RootSource == 3 ? 31000 : 0;
-    SendThinking(2);
+    if (SearchHooks.ReplyDecided != nullptr) SearchHooks.ReplyDecided();
     return EngineSearchResult::Done;
   }
   if (RootMoveCount == 0) return EngineSearchResult::Done;
 
-  while (DepthTest(RootPV.Moves[1]) && TimeTest(RootPV.Moves[1])) {
+  while (SearchHooks.KeepDeepening != nullptr && SearchHooks.KeepDeepening(RootPV.Moves[1])) {
     if (!RunIteration(position, lastMove, rootState)) return EngineSearchResult::StoppedByCommand;
   }
   return EngineSearchResult::Done;

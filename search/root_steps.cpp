@@ -4,11 +4,15 @@
 
 #include "book/book.h"
 #include "eval/eval.h"
-#include "game/game.h"
-#include "game/shared_state.h"
 #include "search/search.h"
 
 namespace korvel {
+
+ShortText ForcedReply;
+Move BookHints[BookHintCount];
+int RootSource = 0;
+bool MoveDecided = false;
+bool PureBook = false;
 
 namespace {
 
@@ -82,7 +86,7 @@ bool SetUpFirstPass(Position& position, NodeState& state, Move lastMove) {
   MoveDecided = false;
   PureBook = false;
   BookHintsSeen = 0;
-  if (BookOn && BookLookup(GameRecordCount, BookHints, PureBook) != NoMove) RootSource = 1;
+  if (SearchHooks.ConsultBook != nullptr && SearchHooks.ConsultBook()) RootSource = 1;
   if (RootSource == 0) {
     // The node has not keyed the root yet in the first pass; the probe needs the real key.
     NodeState keyed = state;
@@ -163,15 +167,14 @@ void RootBookkeeping(Move move, const PrincipalLine& childLine, const NodeState&
       RootPV = line;
       // Always true in later iterations (depth 4 on); kept as the rule reads.
       if (IterationDepth > 3 || RootBest < 31000) {
-        SendThinking(20);
-        if (TestMode && IterationDepth > 4) AddThinkingLine(RootMovesSearched);
+        if (SearchHooks.NewBestMove != nullptr) SearchHooks.NewBestMove();
       }
     }
   }
 
   // 3. Every root move.
   ++RootMovesSearched;
-  RootMoveTimeTest();
+  if (SearchHooks.RootMoveDone != nullptr) SearchHooks.RootMoveDone();
 }
 
 bool RootMoveRules(const Position& position, NodeState& state, Move rootMove, int inCheck,
@@ -188,7 +191,7 @@ bool RootMoveRules(const Position& position, NodeState& state, Move rootMove, in
     if (rootMove == BookHints[0]) {
       if (RecordRootMoves) ++BookHintsSeen;
       if (!PureBook) state.PathBonus += 20;
-    } else if (std::find(BookHints + 1, BookHints + 21, rootMove) != BookHints + 21) {
+    } else if (std::find(BookHints + 1, std::end(BookHints), rootMove) != std::end(BookHints)) {
       if (RecordRootMoves) ++BookHintsSeen;
     } else if (!RecordRootMoves && BookHintsSeen > 0) {
       score = -Infinity;

@@ -4,61 +4,61 @@
 
 #include <cstdint>
 
+#include "book/book.h"
 #include "position/position.h"
 
 namespace korvel {
 
 // ---------------------------------------------------------------------------------------------
-// The node record.
+// The build variant and the settings the node reads.
 
-// The search's per-node record, copied from parent to child with the Position. It carries what
-// must follow the path incrementally: the key, the depth-rule counters, material, the cached
-// pawn-structure fields and the evaluation fields. All scores are from the white-coded side.
-// StaticScore is the node's static score (kept apart by name from a node's running result).
-struct NodeState {
-  std::uint64_t HashKey;
-  std::int32_t ReversiblePlies;
-  std::int32_t ExtensionsUsed;
-  std::int32_t ExtensionCredit;
-  std::int32_t NullMoveNesting;
-  std::int32_t CaptureCreditTaken;
-  std::int32_t ReplyPassCount;
-  std::int32_t HarmlessMoveCount;
-  std::int32_t EscortedPassers;
-  std::int32_t FutilityMargin;
-  std::int32_t QueenBalance;
-  std::int32_t RookBalance;
-  std::int32_t MinorBalance;
-  std::int32_t PassedEndWhite;
-  std::int32_t PassedEndBlack;
-  std::int8_t PawnSquares[16];    // white pawns in slots 0..7, black in 8..15
-  std::int8_t PassedSquares[16];  // passers, negated when loose; white 0..7, black 8..15
-  std::int32_t PawnMaterialWhite;
-  std::int32_t PawnMaterialBlack;
-  std::int32_t MaterialWhite;
-  std::int32_t MaterialBlack;
-  std::int32_t PieceMaterialWhite;
-  std::int32_t PieceMaterialBlack;
-  std::int32_t EvaluationSum;
-  std::int32_t PathBonus;
-  std::int32_t DoubledPawnScore;
-  std::int32_t PawnStructureScore;
-  std::int32_t PassedPawnScore;
-  std::int32_t PieceSquareScore;
-  std::int32_t KingPlaceWhite;
-  std::int32_t KingPlaceBlack;
-  std::int32_t KingDangerWhite;
-  std::int32_t KingDangerBlack;
-  std::int32_t PositionalScore;
-  std::int32_t PawnThreatScore;
-  std::int32_t StaticScore;
-  std::int32_t DarkBishopsWhite;
-  std::int32_t LightBishopsWhite;
-  std::int32_t DarkBishopsBlack;
-  std::int32_t LightBishopsBlack;
-  std::uint64_t PawnsWhite;
-  std::uint64_t PawnsBlack;
+// Both programs share every source; the variant decides the second build's depth rules.
+enum class BuildVariant : std::uint8_t { KorvelChess, FastKorvel };
+extern BuildVariant Build;
+inline bool SecondBuild() { return Build == BuildVariant::FastKorvel; }
+extern int GSEL;      // the settings file's search switch: -1 (on) or 0 (off)
+extern bool OptionE;  // never skip the evaluation inside null-move probes
+// Pulls the score towards a draw while the engine is ahead but makes no progress (0..150); the
+// game sets it after each engine move.
+extern int StallCounter;
+
+// Set before each search from the position after the opponent's move (the evaluation's own
+// settings are declared with the evaluation).
+extern bool GPawnRuleWhite;
+extern bool GPawnRuleBlack;
+extern bool DevelopmentRules;
+// Sets these three and the evaluation's settings (C3BlockPenalty, CastlingReadyWhite/Black)
+// before a search from work, the position after the opponent's move; root holds its material.
+void SetTurnRules(const Position& work, const NodeState& root);
+// The start of every search of a turn: work = the game's position, the root record from its
+// material, the killers, per-ply tables, root line and best score cleared.
+void PrepareTurnRoot(Position& work, NodeState& root);
+
+// ---------------------------------------------------------------------------------------------
+// How the reply is chosen: the root information, written by the first pass, read by the game.
+extern ShortText ForcedReply;          // at most five characters; the engine must play this move
+extern Move BookHints[BookHintCount];  // [0] the book's choice, [1..] the other book moves
+extern int RootSource;    // 0 none, 1 book hints, 2 forced reply taken, 3 stored win taken
+extern bool MoveDecided;  // the reply is fixed without deepening
+extern bool PureBook;
+
+// ---------------------------------------------------------------------------------------------
+// The search's calls up to the game that runs it. The game installs them at start-up; the search
+// names nothing above itself. An entry left empty means no input and no clock, no book, no
+// thinking output, and no deepening past the first pass: tools and tests that run the search
+// without a game (SearchFixedDepth) leave them so.
+struct SearchLinks {
+  bool (*Poll)() = nullptr;  // every PollInterval nodes; true when the node must return at once
+  bool (*KeepDeepening)(Move best) = nullptr;  // before each iteration; best: the line's move 1
+  bool (*RootMoveDone)() = nullptr;            // after each root move: may stop on the clock
+  void (*NewBestMove)() = nullptr;             // a first or improved root move, iteration 4 on
+  void (*ReplyDecided)() = nullptr;            // the first pass fixed the reply
+  bool (*ConsultBook)() = nullptr;  // fills BookHints and PureBook; true when the book has moves
 };
+extern SearchLinks SearchHooks;
+
+// ---------------------------------------------------------------------------------------------
+// The node record (NodeState, with the shared records of position/).
 
 constexpr int NoFutilityMargin = 128000;
 
@@ -171,7 +171,13 @@ extern bool ScoreDropped;
 extern int RootMaterial;
 extern int RootCastleWhite;
 extern int RootCastleBlack;
+// The stop flags of the running search. StopSearch ends it; the other three say why: a command
+// read during it, or the clock. MoveNowRequested is set with a stop that asks for the move found
+// so far ("?"); every other stop command leaves it clear and the search's result is dropped.
 extern bool StopSearch;
+extern bool StopByInput;
+extern bool StopByTime;
+extern bool MoveNowRequested;
 extern std::uint64_t NodeCount;
 extern std::uint64_t PollCount;
 // Whether the node polls input and clock every PollInterval nodes; off only for searches run by
@@ -288,7 +294,8 @@ std::uint64_t SearchPerft(const Position& position, bool whiteToMove, int depth)
 
 // A search at a fixed iteration depth without the game loop: the first pass at depth 3, then one
 // full-window iteration per depth up to depth, each following the previous line. For tests,
-// tools and benchmarks. Input and clock are not polled unless withPolling is set.
+// tools and benchmarks. No link of the game is called (SearchHooks are set aside meanwhile)
+// except, when withPolling is set, its poll of input and clock.
 struct FixedDepthResult {
   int Score = 0;
   PrincipalLine Line{};
@@ -302,11 +309,12 @@ FixedDepthResult SearchFixedDepth(const Position& position, int depth, Move last
 // Root search: the values set before the first pass, the iterative deepening with its
 // aspiration windows, and the values of the root steps above. Every score is the root side's
 // (white-coded) view.
-extern int RootBest;            // best root score of the running iteration; -32000 at its start
-extern int PrevRootBest;        // RootBest of the previous iteration
-extern int IterationScores[];   // final RootBest per depth 0..51; [0..3] start at 32000
-extern bool FailedLow;          // the last window failure was below the window
-extern int RootMovesSearched;   // root moves searched so far in the iteration
+extern int RootBest;      // best root score of the running iteration; -32000 at its start
+extern int PrevRootBest;  // RootBest of the previous iteration
+constexpr int IterationScoresSize = 52;           // depths 0..MaxHorizon + 1
+extern int IterationScores[IterationScoresSize];  // final RootBest per depth; [0..3] start at 32000
+extern bool FailedLow;                            // the last window failure was below the window
+extern int RootMovesSearched;                     // root moves searched so far in the iteration
 extern bool Middlegame;         // both sides' piece material above 960 at the root
 extern int BookHintsSeen;       // book hints met among the root moves in the first pass
 extern PieceCode RootCaptured;  // the piece the game's last move took (set by the game loop)

@@ -6,9 +6,7 @@
 #include <cstdlib>
 
 #include "eval/eval.h"
-#include "game/game.h"
 #include "search/search.h"
-#include "winboard/winboard.h"
 
 namespace korvel {
 
@@ -195,7 +193,10 @@ bool Node::Enter() {
   }
   // 5. Polling of input and clock.
   PollCount += 1;
-  if (PollCount % PollInterval == 0 && PollingOn && PollPoint()) return false;
+  if (PollCount % PollInterval == 0 && PollingOn && SearchHooks.Poll != nullptr &&
+      SearchHooks.Poll()) {
+    return false;
+  }
   // 6. Check.
   if (inCheck_ == -1) {
     inCheck_ = move_.Kind == KindNone ? 0 : GivesCheck(pos_, move_, !side_);

@@ -29,7 +29,16 @@ bool ScoreDropped = false;
 int RootMaterial = 0;
 int RootCastleWhite = 0;
 int RootCastleBlack = 0;
+BuildVariant Build = BuildVariant::KorvelChess;
+int GSEL = -1;
+bool OptionE = false;
+int StallCounter = 0;
+SearchLinks SearchHooks;
+
 bool StopSearch = false;
+bool StopByInput = false;
+bool StopByTime = false;
+bool MoveNowRequested = false;
 std::uint64_t NodeCount = 0;
 std::uint64_t PollCount = 0;
 bool PollingOn = true;

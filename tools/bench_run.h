@@ -14,7 +14,6 @@
 #include "game/game.h"
 #include "position/position.h"
 #include "search/search.h"
-#include "winboard/winboard.h"
 
 namespace korvel {
 
@@ -115,6 +114,7 @@ inline BenchReport RunBench(int depth, const std::vector<int>& order = {}) {
   GSEL = -1;  // the search switch at its default, whatever a settings file says
   // Every position starts a new game, as "setboard" does: table, history and counters cleared.
   StartSetUpGame = StartGameFromPosition;
+  InstallGameLinks();
 
   BenchReport report;
   std::vector<int> indices = order;

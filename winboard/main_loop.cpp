@@ -10,7 +10,6 @@ namespace korvel {
 
 bool QuitRequested = false;
 bool IgnoreFirstNew = false;
-bool MoveNowRequested = false;
 
 namespace {
 
@@ -95,30 +94,6 @@ void ResultCommand() {
   }
 }
 
-// The test-suite runner's engine move: one "/R" turn. A run has no opponent to wait for, so
-// the turn never ponders.
-void PlayTestSuiteMove(bool withPvLine, TestSearchReport& report) {
-  const bool ponder = PonderEnabled;
-  const int recorded = GameRecordCount;
-  PonderEnabled = false;
-  CommandLine = "/R";
-  PlayTurn();
-  PonderEnabled = ponder;
-  if (withPvLine) BuildPvLine(16, true);
-  const bool moved = GameRecordCount > recorded && GameRecordCount <= GameRecordSize;
-  report.ThinkingTime = moved ? GameRecord[GameRecordCount].thinkTime : 0.0L;
-  report.Nodes = NodeCount;
-  report.TableLine = TableStatistics();
-  report.PvLine = MessageLine;
-  report.ThinkingLines = ThinkingLines;
-  report.ThinkingLineCount = ThinkingLineCount;
-  report.StoppedByCommand = StopSearch && StopByInput && !MoveNowRequested;
-}
-
-// What went wrong in a test run reaches the user through the interface's error window (or the
-// console), since standard output carries protocol only.
-void ReportTestSuite(const ShortText& message) { SendLine("tellusererror " + message); }
-
 }  // namespace
 
 void InitFrontEnd() {
@@ -126,14 +101,7 @@ void InitFrontEnd() {
   ForceMode = false;
   ForceCount = 0;
   InputLine.clear();
-  StartSetUpGame = StartGameFromPosition;
-  TestSuiteGame = {[] { return SettingsDir; },
-                   [] { return MaxHorizon; },
-                   [](bool on) { BookOn = on; },
-                   NewGame,
-                   PlayTestSuiteMove,
-                   ReportTestSuite,
-                   StopCommandWaiting};
+  FrontEnd = {TakeWaitingCommands, WaitForCommand, SendThinking, Announce, StopCommandWaiting};
 }
 
 void HandleProtocolLine(const ShortText& line) {

@@ -61,6 +61,7 @@ int RunProgram(BuildVariant variant, int argumentCount, const char* const* argum
     return *exitCode;
   }
   StartUp();
+  InitFrontEnd();
   IgnoreInterrupts();
   OpenConsoleLog(StatusLine);
   RunMainLoop();

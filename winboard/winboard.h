@@ -19,15 +19,8 @@ std::optional<int> HandleCommandLine(int argumentCount, const char* const* argum
 // ---------------------------------------------------------------------------------------------
 // Protocol adapter.
 
-// The line last read from standard input (at most 250 characters, without its line end and
-// trailing blanks). A stop command that a search left here is acted on by the main loop without
-// a new read.
-constexpr std::size_t InputLineLength = 250;
-extern ShortText InputLine;
-
 extern bool QuitRequested;
 extern bool IgnoreFirstNew;  // the first "new" of an interface changes nothing
-extern bool OutputMuted;     // set while force-mode moves are replayed
 
 // Force mode: the engine plays neither side and collects the game's moves. ForceMoves holds the
 // plies of the game from its start (the ones already played when force mode began, then the
@@ -37,17 +30,8 @@ extern bool ForceMode;
 extern int ForceCount;
 extern ShortText ForceMoves[ForceMovesSize + 1];
 
-// Why a search was stopped: by a command read during it, or by the clock (with StopSearch).
-extern bool StopByInput;
-extern bool StopByTime;
-// Set by "?" together with the stop: the stopped search must send its move. Every other stop
-// command leaves it clear and stays in InputLine for the main loop.
-extern bool MoveNowRequested;
-// Standard input has ended or cannot be read; every later read gives "quit".
-extern bool InputEnded;
-
-// Start-up: the front end's state (OutputMuted, ForceMode, ForceCount, InputLine), and the new
-// game the position readers start.
+// After start-up: the front end's state (ForceMode, ForceCount, the channel's OutputMuted and
+// InputLine) and its links into the game (FrontEnd).
 void InitFrontEnd();
 // Ignores SIGINT, clears QuitRequested, sets IgnoreFirstNew, then the handshake and the loop
 // until "quit" or the end of input. Needs the whole start-up done (tables, settings, the new
@@ -57,14 +41,6 @@ void RunMainLoop();
 bool Handshake();
 // One protocol line through the command table, then Dispatch of the command it gave.
 void HandleProtocolLine(const ShortText& line);
-
-// A new game from a set-up position (stored orientation): what the position readers end with.
-void StartGameFromPosition(const Position& position, int halfMoveClock);
-// A new game from LastSetUp with the engine on the given real side.
-void RestartFromSetUp(bool engineHasWhite);
-
-// Every line the engine sends: cut to 249 characters, one line feed, flushed, and logged.
-void SendLine(const ShortText& text);
 
 // Move texts: e7e8Q on the protocol side, E7E8D inside the engine.
 ShortText MoveToProtocolText(Move move);
@@ -88,17 +64,16 @@ void ReplayForceMoves();
 // ---------------------------------------------------------------------------------------------
 // Input polling and command peeking during the search.
 
-// True when InputLine holds a line. Reads a whole line when blocking, or when not blocking only
-// if input is waiting; the end of input gives the line "quit".
-bool PollInput(bool blocking);
 // Handles InputLine while the engine thinks: moves, time reports, "?" and the stop commands.
 void PeekCommand();
-// True when a stop command waits in the input; it stays in InputLine for the main loop. Waiting
-// lines are read without blocking, and the others are dropped, as a search drops them.
+// FrontEnd.StopCommandWaiting: true when a stop command waits in the input; it stays in
+// InputLine for the main loop. Waiting lines are read without blocking, the others dropped.
 bool StopCommandWaiting();
-// What the search does every 32768 nodes; true when the node must return at once.
-bool PollPoint();
-// The console log's speed line after an engine move.
-void LogSpeed();
+// The front end's input links (FrontEnd.TakeInput, FrontEnd.WaitForInput): every line waiting
+// (none during the first pass, whose lines wait for the first poll after it); one line, blocking.
+void TakeWaitingCommands();
+void WaitForCommand();
+// FrontEnd.Announce: the turn's news as protocol lines.
+void Announce(TurnNews news, Move move, const ShortText& text);
 
 }  // namespace korvel

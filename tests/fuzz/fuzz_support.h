@@ -61,6 +61,7 @@ inline void StartEngine() {
   QuietStandardInput();
   SelectBuild(BuildVariant::KorvelChess);
   StartUp();
+  InitFrontEnd();
   HandleProtocolLine("/H=1");
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "game/game.h"
-#include "game/shared_state.h"
 #include "platform/platform.h"
 #include "position/position.h"
 #include "search/search.h"

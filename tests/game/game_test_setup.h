@@ -59,6 +59,7 @@ inline void InitEngineOnce() {
     InitClock();
     SetClockDefaults();
     InitOutputTexts();
+    InstallGameLinks();
     InitFrontEnd();
     done = true;
   }

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "game/game.h"
-#include "game/shared_state.h"
 #include "position/position.h"
 #include "search/search.h"
 

@@ -307,27 +307,39 @@ TEST_F(TestSuiteTest, StopCommandWaitingEndsTheRunCleanly) {
 // A stop command that cuts a line's search short: that line has no answer and is neither written
 // nor counted; the lines before it stay.
 TEST_F(TestSuiteTest, LineCutShortByAStopCommandIsLeftOut) {
-  static int moves = 0;
-  const TestSuiteLinks real = TestSuiteGame;
-  moves = 0;
-  TestSuiteGame.PlayEngineMove = [](bool, TestSearchReport& report) {
-    report = TestSearchReport{};
-    report.Nodes = 7;
-    report.StoppedByCommand = ++moves == 2;
+  // The front end's input as a script: the stop command arrives at the first poll of the second
+  // line's search, and from then on it waits in the input.
+  static int linesStarted = 0;
+  static bool stopWaiting = false;
+  linesStarted = 0;
+  stopWaiting = false;
+  const FrontEndLinks real = FrontEnd;
+  FrontEnd.StopCommandWaiting = [] {
+    ++linesStarted;
+    return stopWaiting;
   };
-  TestSuiteGame.StopCommandWaiting = [] { return moves >= 2; };
+  FrontEnd.TakeInput = [] {
+    if (linesStarted != 2 || stopWaiting) return;
+    stopWaiting = true;
+    StopSearch = true;
+    StopByInput = true;
+    MoveNowRequested = false;
+  };
+  const int horizon = MaxHorizon;
+  MaxHorizon = 9;  // deep enough for the second line's search to reach a poll
   WriteFile("cut.epd", {"E2E4E7E5", "D2D4D7D5", "G1F3"});
   Lines told;
   const bool error = Run("cut.epd", &told);
-  TestSuiteGame = real;
+  FrontEnd = real;
+  MaxHorizon = horizon;
   EXPECT_FALSE(error);
   const Lines result = ReadFile("TESTRESULTAAT_CUT.TXT");
   ASSERT_EQ(result.size(), 3u + 4 + 4);
   EXPECT_EQ(result[3], "E2E4E7E5");
-  EXPECT_EQ(result[5], "kn=7");
+  EXPECT_EQ(result[5].rfind("kn=", 0), 0u);
   EXPECT_EQ(result[9], "Aantal vars/posities: 1");
   EXPECT_EQ(result[10], "Stopped by a command after 1 test lines");
-  EXPECT_EQ(moves, 2);
+  EXPECT_EQ(linesStarted, 2);
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(told[0].rfind("tellusererror Test run stopped by a command after 1 test lines", 0), 0u);
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,11 @@ TEST(PgnBook, BookBuiltFromStandardPgnIsPlayedFrom) {
     ASSERT_TRUE(builder.Start(KORVEL_CHESS_PROGRAM, folder));
     for (const char* line : {"xboard", "protover 2", "/MW", "/MZ", "quit"}) builder.WriteLine(line);
     ASSERT_EQ(builder.WaitForExit(20s), 0);
-    EXPECT_EQ(builder.ReadError(1s), "");  // every move of the games was read
+    // Every move of the games was read: the only complaints are the books not built yet.
+    std::istringstream errors(builder.ReadError(1s));
+    for (std::string line; std::getline(errors, line);) {
+      EXPECT_EQ(line.rfind("Book file not found (", 0), 0u) << line;
+    }
   }
   const std::vector<std::string> white = LinesOf(folder / "pgnextract/Wxxboek.txt");
   ASSERT_EQ(white.size(), 4u);

@@ -64,6 +64,20 @@ TEST_F(RootSearchTest, FirstPassAtDepthThreeThenOnePlyPerIteration) {
   EXPECT_TRUE(PlayLegalMove(GamePosition, RootPV.Moves[1], true, after));
 }
 
+TEST_F(RootSearchTest, WithoutTheGameLinksTheSearchEndsAfterTheFirstPass) {
+  // Tools and tests run the search with no game above it: no deepening, no clock, no book.
+  const SearchLinks links = SearchHooks;
+  SearchHooks = {};
+  const EngineSearchResult result =
+      SearchRoot("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 6);
+  SearchHooks = links;
+  ASSERT_EQ(result, EngineSearchResult::Done);
+  EXPECT_EQ(IterationDepth, 3);
+  EXPECT_EQ(RootMoveCount, 20);
+  Position after;
+  EXPECT_TRUE(PlayLegalMove(GamePosition, RootPV.Moves[1], true, after));
+}
+
 TEST_F(RootSearchTest, EveryIterationScoresFromAZeroPathBonusAtTheRoot) {
   // The opponent's castling leaves a bonus in the record the game loop hands over; the root
   // starts every iteration from 0 so the deeper scores stay comparable with the first pass's.
@@ -72,7 +86,8 @@ TEST_F(RootSearchTest, EveryIterationScoresFromAZeroPathBonusAtTheRoot) {
   int scores[7];
   std::copy(IterationScores, IterationScores + 7, scores);
   ASSERT_EQ(SearchRoot(fen, 6, 25), EngineSearchResult::Done);
-  for (int depth = 3; depth <= 6; ++depth) EXPECT_EQ(IterationScores[depth], scores[depth]) << depth;
+  for (int depth = 3; depth <= 6; ++depth)
+    EXPECT_EQ(IterationScores[depth], scores[depth]) << depth;
 }
 
 TEST_F(RootSearchTest, ObviousMoveMustWinAPieceOnAnUnguardedSquare) {

@@ -21,6 +21,7 @@ inline void InitSearchTables() {
   InitHashKeys();
   InitEvaluationTables();
   InitTransTable(1);
+  InstallGameLinks();
   done = true;
 }
 

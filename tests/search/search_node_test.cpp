@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "tests/search/search_fixture.h"
-#include "winboard/winboard.h"
 
 namespace korvel {
 namespace {

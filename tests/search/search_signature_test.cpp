@@ -2,7 +2,6 @@
 // the evaluation decides differently; a change that is meant must update these numbers (and the
 // bench signature in the commit message).
 #include "tests/search/search_fixture.h"
-#include "winboard/winboard.h"
 
 namespace korvel {
 namespace {

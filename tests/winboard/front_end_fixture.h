@@ -30,6 +30,7 @@ class FrontEndTest : public ::testing::Test {
     InitHashKeys();
     InitEvaluationTables();
     SetClockDefaults();
+    InstallGameLinks();
     InitFrontEnd();
   }
 

@@ -9,7 +9,6 @@
 #include "game/game.h"
 #include "position/position.h"
 #include "search/search.h"
-#include "winboard/winboard.h"
 
 using namespace korvel;
 

@@ -3,14 +3,45 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "book/book.h"
+#include "game/game.h"
 #include "platform/platform.h"
-#include "position/position.h"
+#include "search/search.h"
 
 namespace korvel {
 
-TestSuiteLinks TestSuiteGame;
-
 namespace {
+
+// What the engine's move on a test position left behind.
+struct TestSearchReport {
+  long double ThinkingTime = 0;  // days
+  std::uint64_t Nodes = 0;
+  ShortText TableLine;                       // the transposition-table statistics
+  ShortText PvLine;                          // score and main line, filled only when asked for
+  const ShortText* ThinkingLines = nullptr;  // the search's thinking-line buffer
+  int ThinkingLineCount = 0;
+  bool StoppedByCommand = false;  // a waiting command cut the search short; no move was played
+};
+
+// The test-suite runner's engine move: one "/R" turn. A run has no opponent to wait for, so
+// the turn never ponders.
+void PlayTestSuiteMove(bool withPvLine, TestSearchReport& report) {
+  const bool ponder = PonderEnabled;
+  const int recorded = GameRecordCount;
+  PonderEnabled = false;
+  CommandLine = "/R";
+  PlayTurn();
+  PonderEnabled = ponder;
+  if (withPvLine) BuildPvLine(16, true);
+  const bool moved = GameRecordCount > recorded && GameRecordCount <= GameRecordSize;
+  report.ThinkingTime = moved ? GameRecord[GameRecordCount].thinkTime : 0.0L;
+  report.Nodes = NodeCount;
+  report.TableLine = TableStatistics();
+  report.PvLine = MessageLine;
+  report.ThinkingLines = ThinkingLines;
+  report.ThinkingLineCount = ThinkingLineCount;
+  report.StoppedByCommand = StopSearch && StopByInput && !MoveNowRequested;
+}
 
 enum class LineKind { Skipped, Epd, PositionFile, MoveSequence };
 
@@ -19,13 +50,6 @@ ShortText SecondsText(long double days) {
   char text[48];
   std::snprintf(text, sizeof text, "%2.1f", double(days * 86400.0L));
   return text;
-}
-
-bool HasLinks() {
-  const TestSuiteLinks& links = TestSuiteGame;
-  return links.SettingsFolder != nullptr && links.Horizon != nullptr &&
-         links.SwitchBook != nullptr && links.StartNewGame != nullptr &&
-         links.PlayEngineMove != nullptr;
 }
 
 // The test file's name without its folders: the result file always lands in the settings folder.
@@ -73,11 +97,11 @@ bool WritePositionBlock(TextFileWriter& result, const ShortText& raw,
 enum class RunEnd { Done, ReadFailed, WriteFailed, Stopped };
 
 void Report(const ShortText& message) {
-  if (TestSuiteGame.Report != nullptr) TestSuiteGame.Report(message);
+  if (FrontEnd.Announce != nullptr) FrontEnd.Announce(TurnNews::UserError, Move{}, message);
 }
 
 bool StopCommandWaiting() {
-  return TestSuiteGame.StopCommandWaiting != nullptr && TestSuiteGame.StopCommandWaiting();
+  return FrontEnd.StopCommandWaiting != nullptr && FrontEnd.StopCommandWaiting();
 }
 
 // Plays a move sequence from the start position and, when the moves can be played, the engine's
@@ -85,7 +109,7 @@ bool StopCommandWaiting() {
 // write fails.
 bool RunMoveSequence(TextFileWriter& result, const ShortText& copy, long double& totalTime,
                      bool& stopped) {
-  TestSuiteGame.StartNewGame();
+  NewGame();
   // Four characters a move: after an even number of moves White is to move, and the engine
   // always plays the side to move.
   EngineHasWhite = (copy.size() & 4) == 0;
@@ -102,7 +126,7 @@ bool RunMoveSequence(TextFileWriter& result, const ShortText& copy, long double&
   if (failed) return result.WriteLine(copy) && result.WriteLine("\\> variant fout ");
 
   TestSearchReport report;
-  TestSuiteGame.PlayEngineMove(true, report);
+  PlayTestSuiteMove(true, report);
   stopped = report.StoppedByCommand;
   if (stopped) return true;
   totalTime += report.ThinkingTime;
@@ -147,7 +171,7 @@ RunEnd RunLines(TextFileReader& tests, TextFileWriter& result, const ShortText& 
     }
 
     TestSearchReport report;
-    TestSuiteGame.PlayEngineMove(false, report);
+    PlayTestSuiteMove(false, report);
     if (report.StoppedByCommand) return RunEnd::Stopped;
     ++count;
     totalTime += report.ThinkingTime;
@@ -162,8 +186,8 @@ void RunTestSuite(const ShortText& fileName, bool& error) {
   // 1, 2. The names; an empty name touches nothing.
   error = true;
   const ShortText name = NormaliseText(fileName);
-  if (name.empty() || !HasLinks()) return;
-  const ShortText folder = TestSuiteGame.SettingsFolder();
+  if (name.empty()) return;
+  const ShortText folder = SettingsDir;
   const ShortText base = BaseName(name);
   const ShortText resultName =
       folder + NormaliseText("testresultaat_" + base.substr(0, base.find('.')) + ".txt");
@@ -175,7 +199,7 @@ void RunTestSuite(const ShortText& fileName, bool& error) {
   }
 
   // 3. The book would answer the test positions from its own lines.
-  TestSuiteGame.SwitchBook(false);
+  BookOn = false;
   int count = 0;
   long double totalTime = 0;
 
@@ -186,7 +210,7 @@ void RunTestSuite(const ShortText& fileName, bool& error) {
   if (!tests.Open(FindFileIgnoringCase(testName))) {
     Report("Test file not found (" + testName + ")");
   } else if (!result.Create(resultName) || !result.WriteLine(testName) ||
-             !result.WriteLine("maxh = " + std::to_string(TestSuiteGame.Horizon())) ||
+             !result.WriteLine("maxh = " + std::to_string(MaxHorizon)) ||
              !result.WriteLine("")) {
     Report("Cannot write the result file (" + resultName + ")");
   } else {
@@ -214,7 +238,7 @@ void RunTestSuite(const ShortText& fileName, bool& error) {
   result.Close();
 
   // 7. The book is back for the games.
-  TestSuiteGame.SwitchBook(true);
+  BookOn = true;
   error = end == RunEnd::ReadFailed || end == RunEnd::WriteFailed;
 }
 

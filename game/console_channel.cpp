@@ -1,8 +1,8 @@
-// The engine's only channel: whole protocol lines in from standard input, whole lines out to
-// standard output. Input is read only on demand, byte by byte, so that a waiting line can be
-// noticed without a reader thread.
+// The engine's only channel, shared by every front end: whole lines in from standard input,
+// whole lines out to standard output. Input is read only on demand, byte by byte, so that a
+// waiting line can be noticed without a reader thread.
+#include "game/game.h"
 #include "platform/platform.h"
-#include "winboard/winboard.h"
 
 namespace korvel {
 

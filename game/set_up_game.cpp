@@ -2,8 +2,8 @@
 // restart of such a game with the engine on either side.
 #include <algorithm>
 
+#include "game/game.h"
 #include "search/search.h"
-#include "winboard/winboard.h"
 
 namespace korvel {
 
