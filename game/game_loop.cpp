@@ -151,12 +151,13 @@ void SendGameEnd(const Position& work) {
   if (RootPV.Moves[1] == NoMove) {
     // Mated: the interface sees it. Otherwise the engine has no move and the game is drawn.
     if (!IsAttacked(work, work.KingWhite, false)) SendLine("1/2-1/2 {Stalemate}");
+  } else if (RootBest == MateScore) {
+    // A mate ends the game at once, also when it is the hundredth reversible ply.
+    SendLine(EngineHasWhite ? "1-0 {White mates}" : "0-1 {Black mates}");
   } else if (HistoryCount > 100) {
     SendLine("1/2-1/2 {Draw by 50 move rule}");
   } else if (RepeatedThrice(work, 0, FullKey(work))) {
     SendLine("1/2-1/2 {Draw by repetition}");
-  } else if (RootBest == MateScore) {
-    SendLine(EngineHasWhite ? "1-0 {White mates}" : "0-1 {Black mates}");
   }
 }
 
@@ -168,7 +169,9 @@ TurnEnd SearchAndPlay() {
   PonderTime = 0;
   PonderCredit = 0;
   PlanMoveTime();
-  StartClock();
+  // A move handed over with "go" counts from that command, the replay of the game included.
+  if (!ClockAlreadyStarted) StartClock();
+  ClockAlreadyStarted = false;
   StopSearch = false;
   StopByInput = false;
   StopByTime = false;

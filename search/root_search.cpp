@@ -165,6 +165,9 @@ EngineSearchResult FindEngineMove(const Position& position, Move lastMove,
   bool legal = true;
   SearchNode(position, 0, 0, 0, Infinity, -Infinity, rootState, lastMove, line, score, legal);
 
+  // A forced reply that is none of the root moves belongs to a game the engine cannot follow;
+  // the caller refuses such a pair, so the deepening would only waste its time.
+  const bool forcedReplyMissing = !ForcedReply.empty() && !(MoveDecided && RootSource == 2);
   ForcedReply.clear();
   if (!legal) {
     RecordRootMoves = false;
@@ -184,7 +187,7 @@ EngineSearchResult FindEngineMove(const Position& position, Move lastMove,
     SendThinking(2);
     return EngineSearchResult::Done;
   }
-  if (RootMoveCount == 0) return EngineSearchResult::Done;
+  if (RootMoveCount == 0 || forcedReplyMissing) return EngineSearchResult::Done;
 
   while (DepthTest(RootPV.Moves[1]) && TimeTest(RootPV.Moves[1])) {
     if (!RunIteration(position, lastMove, rootState)) return EngineSearchResult::StoppedByCommand;
