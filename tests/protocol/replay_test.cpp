@@ -148,14 +148,15 @@ TEST_P(ReplayTest, AForcedReplyIsReplayedWhereTheGameMissedAMate) {
   EXPECT_EQ(session->QuitAndWait(), 0);
 }
 
-// A long random game with many missed mates, handed over three times: each time the engine
-// answers legally, and the game goes on in force mode from its move.
+// A long random game with missed mates, handed over three times, the engine taking White, then
+// Black, then White: each time it answers legally, and the game goes on in force mode from its
+// move.
 TEST_P(ReplayTest, ALongGameHandedOverAtSeveralPoints) {
   SendAll({"new", "level 0 1 0", "easy", "force"});
   RandomMover mover(1414);
   RandomGameFigures figures;
   int plies = 0;
-  for (int handOverAt : {70, 150, 230}) {
+  for (int handOverAt : {70, 151, 230}) {
     while (plies < handOverAt) {
       std::optional<RandomPly> ply = mover.Pick(referee, figures);
       ASSERT_TRUE(ply) << "the random game ended at ply " << plies;
