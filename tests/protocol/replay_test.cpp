@@ -201,10 +201,11 @@ TEST_P(ReplayTest, PromotionsCollectedInForceMode) {
 }
 
 // The engine's clock for its move runs from "go", the replay of the game included: the console
-// log gives the replay's time, and every thinking line after it shows at least as much.
+// log gives the replay's time, and every thinking line after it shows at least as much. The
+// search goes to depth 5 ("/H=5"), so that it sends thinking lines however slow the build.
 TEST_P(ReplayTest, TheMoveCountsFromGo) {
   Restart("HASH=1\nQUIT=0\nKIBS=0\nCLOG=1\n");
-  SendAll({"new", "level 0 1 0", "easy", "force"});
+  SendAll({"new", "/H=5", "force"});
   RandomMover mover(2424);
   RandomGameFigures figures;
   for (int ply = 0; ply < 240; ++ply) {
