@@ -13,6 +13,7 @@
 namespace korvel {
 
 long double ClockStart = 0;
+bool ClockAlreadyStarted = false;
 long double TimeBase = 0.5L;
 long double TimeLeft = 0.5L;
 long double Increment = 0;
@@ -183,12 +184,14 @@ long double ElapsedBetween(long double start, long double now) {
 long double Elapsed() { return ElapsedBetween(ClockStart, TimeOfDay()); }
 
 void SetLevel(std::string_view moves, std::string_view base, std::string_view increment) {
+  // A negative time is no time control: such a base or increment does not read.
   long double seconds = 0;
-  Increment = ReadDecimal(increment, seconds) ? seconds / SecondsPerDay : 0;
+  Increment = ReadDecimal(increment, seconds) && seconds >= 0 ? seconds / SecondsPerDay : 0;
 
   long double minutes = 0;
-  TimeBase = ReadBaseMinutes(base, minutes) ? (minutes - BaseReserveMinutes) / MinutesPerDay
-                                            : FallbackBase;
+  TimeBase = ReadBaseMinutes(base, minutes) && minutes >= 0
+                 ? (minutes - BaseReserveMinutes) / MinutesPerDay
+                 : FallbackBase;
   TimeLeft = TimeBase;
 
   MovesPerControl = 0;

@@ -243,6 +243,9 @@ extern double FixedMoveTime;
 extern std::int32_t Level;       // depth level
 extern std::int32_t DepthLimit;  // from this depth on the time test is stricter
 constexpr int SpeedFactor = 100;
+// The coming search keeps ClockStart: its clock started earlier (at "go", before the replay of
+// the game). The search start clears it; so does every new protocol line.
+extern bool ClockAlreadyStarted;
 
 // Start-up: InitClock at step 3 (Increment, PonderCredit), SetClockDefaults at step 6 (TimeBase
 // 12 hours, TimeLeft, FixedTimeOn with 120 seconds, MovesPerControl 0, Level and DepthLimit 6).

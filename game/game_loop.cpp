@@ -97,12 +97,13 @@ void SendGameEnd(const Position& work) {
   if (RootPV.Moves[1] == NoMove) {
     // Mated: the interface sees it. Otherwise the engine has no move and the game is drawn.
     if (!IsAttacked(work, work.KingWhite, false)) Tell(TurnNews::Stalemate);
+  } else if (RootBest == MateScore) {
+    // A mate ends the game at once, also when it is the hundredth reversible ply.
+    Tell(TurnNews::EngineMates);
   } else if (HistoryCount > 100) {
     Tell(TurnNews::FiftyMoveDraw);
   } else if (RepeatedThrice(work, 0, FullKey(work))) {
     Tell(TurnNews::RepetitionDraw);
-  } else if (RootBest == MateScore) {
-    Tell(TurnNews::EngineMates);
   }
 }
 
@@ -114,7 +115,9 @@ TurnEnd SearchAndPlay() {
   PonderTime = 0;
   PonderCredit = 0;
   PlanMoveTime();
-  StartClock();
+  // A move handed over with "go" counts from that command, the replay of the game included.
+  if (!ClockAlreadyStarted) StartClock();
+  ClockAlreadyStarted = false;
   StopSearch = false;
   StopByInput = false;
   StopByTime = false;

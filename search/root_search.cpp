@@ -161,6 +161,9 @@ EngineSearchResult FindEngineMove(const Position& position, Move lastMove,
   bool legal = true;
   SearchNode(position, 0, 0, 0, Infinity, -Infinity, rootState, lastMove, line, score, legal);
 
+  // A forced reply that is none of the root moves belongs to a game the engine cannot follow;
+  // the caller refuses such a pair, so the deepening would only waste its time.
+  const bool forcedReplyMissing = !ForcedReply.empty() && !(MoveDecided && RootSource == 2);
   ForcedReply.clear();
   if (!legal) {
     RecordRootMoves = false;
@@ -180,7 +183,7 @@ EngineSearchResult FindEngineMove(const Position& position, Move lastMove,
     if (SearchHooks.ReplyDecided != nullptr) SearchHooks.ReplyDecided();
     return EngineSearchResult::Done;
   }
-  if (RootMoveCount == 0) return EngineSearchResult::Done;
+  if (RootMoveCount == 0 || forcedReplyMissing) return EngineSearchResult::Done;
 
   while (SearchHooks.KeepDeepening != nullptr && SearchHooks.KeepDeepening(RootPV.Moves[1])) {
     if (!RunIteration(position, lastMove, rootState)) return EngineSearchResult::StoppedByCommand;

@@ -26,7 +26,13 @@ ShortText CommandText(Move move) {
   return text;
 }
 
-bool IsForcedReply(Move move) { return !ForcedReply.empty() && CommandText(move) == ForcedReply; }
+// A forced reply typed without a piece letter (E7E8) is a queen promotion, as an opponent's move
+// is read.
+bool IsForcedReply(Move move) {
+  if (ForcedReply.empty()) return false;
+  const ShortText text = CommandText(move);
+  return text == ForcedReply || (ForcedReply.size() == 4 && text == ForcedReply + "D");
+}
 
 void TakeLine(Move move, const PrincipalLine& childLine, PrincipalLine& line) {
   line.Moves[1] = move;
@@ -135,7 +141,8 @@ void RootBookkeeping(Move move, const PrincipalLine& childLine, const NodeState&
                      bool firstOrImproved, PrincipalLine& line, int& score, bool& cutoff) {
   if (RecordRootMoves) {
     // 1. First pass: every root move gets its own exact score with the full window.
-    if (IsForcedReply(move)) {
+    const bool forced = IsForcedReply(move);
+    if (forced) {
       TakeLine(move, childLine, line);
       score = Infinity;
       MoveDecided = true;
@@ -147,11 +154,16 @@ void RootBookkeeping(Move move, const PrincipalLine& childLine, const NodeState&
       MoveDecided = true;
     }
     RecordRootMove(move, score - rootState.StaticScore);
-    if (score > RootBest) {
+    // The forced reply is the game's own move: it is the result even when a move searched
+    // before it (a mate in one the game missed) already holds the same top score.
+    if (forced || score > RootBest) {
       RootBest = score;
       RootPV = line;
     }
     score = -Infinity;
+    // A mate in one reaches the root's bound and would end the pass before the forced reply
+    // is met.
+    if (!ForcedReply.empty()) cutoff = false;
   } else if (firstOrImproved) {
     // 2. Later iterations.
     RootBest = score;
@@ -200,7 +212,7 @@ bool RootMoveRules(const Position& position, NodeState& state, Move rootMove, in
   }
 
   // 3. Once the forced reply is found, every other root move counts for nothing.
-  if (RootSource == 2 && CommandText(rootMove) != ForcedReply) {
+  if (RootSource == 2 && !IsForcedReply(rootMove)) {
     score = 0;
     return true;
   }

@@ -44,23 +44,55 @@ void RestartGame(bool engineHasWhite) {
   CommandLine.clear();
 }
 
-// Plays one replayed pair (the command carries the engine's forced reply); false when the game
-// did not take it as given, after taking back whatever it played instead.
-bool ReplayPair(const ShortText& command, const ShortText& reply) {
+// Plays one replayed pair (the command carries the engine's forced reply). Returns 0 when the
+// game took the pair as given, 1 when it refused the opponent's move, 2 when the engine could not
+// play the reply (whatever it played instead is taken back).
+int ReplayPair(const ShortText& command) {
   const int pairsBefore = GameRecordCount;
   CommandLine = command;
   if (ConsoleLogOn) LogLine("fb> " + CommandLine);
   Dispatch();
   CommandLine.clear();
-  if (GameRecordCount != pairsBefore + 1) return false;
-  if (GameRecordCount <= GameRecordSize &&
-      RecordedMoveText(GameRecord[GameRecordCount].engineMove) != reply) {
+  if (GameRecordCount != pairsBefore + 1) return 1;
+  if (!(MoveDecided && RootSource == 2)) {
     CommandLine = "/B";
     Dispatch();
     CommandLine.clear();
-    return false;
+    return 2;
   }
-  return true;
+  return 0;
+}
+
+// Rebuilds the game with the first count plies of ForceMoves: the engine takes the side to move
+// after them, every pair but the last opponent move is replayed in silence, and CommandLine is
+// left with what makes the engine move. Returns the first ply the game refused, or 0.
+int ReplayPlies(int count) {
+  // After all plies the engine is to move: it moved first when their number is even.
+  const bool startWhite = StartWhiteToMove();
+  const bool engineFirst = count % 2 == 0;
+  RestartGame(engineFirst == startWhite);
+  if (count == 0) {
+    CommandLine = "\\R";
+    return 0;
+  }
+
+  OutputMuted = true;
+  int refused = 0;
+  int next = 1;
+  if (engineFirst) {
+    // The first ply is the engine's own: there is no opponent move before it.
+    if (ReplayPair("\\R;" + ForceMoves[1]) != 0) refused = 1;
+    next = 2;
+  }
+  for (; refused == 0 && next <= count - 2; next += 2) {
+    const int result = ReplayPair(ForceMoves[next] + ";" + ForceMoves[next + 1]);
+    if (result != 0) refused = result == 1 ? next : next + 1;
+  }
+  OutputMuted = false;
+
+  // The last move is the opponent's; the main loop dispatches it.
+  if (refused == 0) CommandLine = ForceMoves[count];
+  return refused;
 }
 
 }  // namespace
@@ -93,7 +125,7 @@ void ReplayForceMoves() {
   // Outside force mode "go" hands the engine the side to move of the game as it stands.
   if (!ForceMode) LoadGamePlies();
 
-  // 1. Nothing of the replay may ponder, kibitz or cost the time the interface reported.
+  // 1. Nothing of the replay may ponder or kibitz; its time is part of the engine's move.
   const long double started = TimeOfDay();
   const bool kibitz = KibitzOn, ponder = PonderEnabled;
   KibitzOn = false;
@@ -106,49 +138,26 @@ void ReplayForceMoves() {
     for (int i = 1; i <= ForceCount; ++i) LogLine("fb= " + ForceMoves[i]);
   }
 
-  // 3. After all plies the engine is to move: it moved first when their number is even.
-  const bool startWhite = StartWhiteToMove();
-  const bool engineFirst = ForceCount % 2 == 0;
-  RestartGame(engineFirst == startWhite);
+  // 3. - 8. The silent replay. A game the engine cannot follow is reported, and the engine then
+  // plays the side to move of the game up to the refused move rather than leave the interface
+  // waiting; every retry is shorter, and an empty game cannot be refused.
+  int refused = ReplayPlies(ForceCount);
+  if (refused != 0) SendLine("tellusererror Illegal move: " + ForceMoves[refused]);
+  while (refused != 0) refused = ReplayPlies(refused - 1);
 
-  if (ForceCount == 0) {
-    // 4. Nothing to replay: the engine moves now.
-    CommandLine = "\\R";
-  } else {
-    // 5.-7. The silent replay, pair by pair.
-    OutputMuted = true;
-    int next = 1;
-    int refused = 0;  // the first ply of a pair the game did not take
-    if (engineFirst) {
-      if (!ReplayPair("\\R;" + ForceMoves[1], ForceMoves[1])) refused = 1;
-      next = 2;
-    }
-    while (refused == 0 && next <= ForceCount - 2) {
-      if (!ReplayPair(ForceMoves[next] + ";" + ForceMoves[next + 1], ForceMoves[next + 1])) {
-        refused = next;
-      }
-      next += 2;
-    }
-    OutputMuted = false;
-
-    if (refused == 0) {
-      // 8. The last move is the opponent's; the main loop dispatches it.
-      CommandLine = ForceMoves[ForceCount];
-      if (ConsoleLogOn) {
-        LogLine("fb> " + CommandLine);
-        char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%.2f",
-                      double(ElapsedBetween(started, TimeOfDay()) * 86400.0L));
-        LogLine(ShortText("tfb ") + seconds + " sec");
-      }
-    } else {
-      // A pair the game refused: say so, and leave the engine waiting where the game stands.
-      SendLine("tellusererror Illegal move: " + ForceMoves[refused]);
-    }
+  const long double replayTime = ElapsedBetween(started, TimeOfDay());
+  if (ConsoleLogOn && CommandLine != "\\R") {
+    LogLine("fb> " + CommandLine);
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.2f", double(replayTime * 86400.0L));
+    LogLine(ShortText("tfb ") + seconds + " sec");
   }
 
-  // 9.
+  // 9. The game's clock report and depth level stay. The engine's move counts from the moment
+  // "go" was read, so that a long replay in a fast game cannot flag.
   TimeLeft = timeLeft;
+  ClockStart = started;
+  ClockAlreadyStarted = true;
   Level = level;
   DepthLimit = depthLimit;
   KibitzOn = kibitz;

@@ -108,6 +108,7 @@ void HandleProtocolLine(const ShortText& line) {
   ShortText command = NormaliseText(line);
   CommandLine.clear();
   MoveNowRequested = false;
+  ClockAlreadyStarted = false;
 
   if (!command.empty() && (command[0] == '/' || command[0] == '\\')) {
     // A person at the console reaches the whole command language this way.

@@ -58,7 +58,9 @@ bool EngineToMove();
 // to the start) is the other side's: the game restarts with the engine on the other side.
 void SwitchSidesBeforeOpponentMove();
 // The "go" command: the game is rebuilt from its start with every ply of ForceMoves (replayed
-// silently), the engine takes the side to move and CommandLine holds what makes it move.
+// silently), the engine takes the side to move and CommandLine holds what makes it move. A move
+// the game cannot follow is reported with "tellusererror", and the engine then takes the side
+// to move of the game before that move. The engine's clock for its move starts at "go".
 void ReplayForceMoves();
 
 // ---------------------------------------------------------------------------------------------

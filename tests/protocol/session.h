@@ -39,6 +39,11 @@ class Referee {
     return ReadPerftFen(fen, false, board_, whiteToMove_);
   }
   bool WhiteToMove() const { return whiteToMove_; }
+  const Position& Board() const { return board_; }
+  bool InCheck() const {
+    return whiteToMove_ ? IsAttacked(board_, board_.KingWhite, false)
+                        : IsAttacked(board_, board_.KingBlack, true);
+  }
 
   // The legal moves of the side to move in protocol notation (e2e4, e7e8Q).
   std::vector<std::string> LegalMoves() const {

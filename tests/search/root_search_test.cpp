@@ -106,6 +106,36 @@ TEST_F(RootSearchTest, MateInOneEndsTheSearchAtOnce) {
   EXPECT_EQ(IterationDepth, 3);
 }
 
+// A forced reply is played even where the position has a mate in one (Ra8#) that the first
+// pass meets before it; a forced reply that is none of the root moves ends the search after the
+// first pass.
+TEST_F(RootSearchTest, ForcedReplyOverAMateInOneAndAMissingOne) {
+  struct Case {
+    const char* reply;
+    Move expected;  // NoMove: whatever the first pass found
+    int depth;
+  } cases[] = {
+      {"G1H1", Word(27, 28, KindQuiet), 3},
+      {"A1A2", Word(21, 31, KindQuiet), 3},
+      {"A1A8", Word(21, 91, KindQuiet), 3},
+      {"B2B4", NoMove, 3},  // no such move
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    ForcedReply = c.reply;
+    SearchRoot("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 10);
+    if (c.expected != NoMove) {
+      EXPECT_EQ(RootPV.Moves[1], c.expected) << c.reply;
+      EXPECT_EQ(RootSource, 2) << c.reply;
+      EXPECT_TRUE(MoveDecided) << c.reply;
+    } else {
+      EXPECT_FALSE(MoveDecided) << c.reply;
+    }
+    EXPECT_EQ(IterationDepth, c.depth) << c.reply;
+    EXPECT_TRUE(ForcedReply.empty()) << c.reply;
+  }
+}
+
 TEST_F(RootSearchTest, IllegalLastMoveIsReported) {
   // The opponent's king stepped into the rook's file: his move was illegal, and the game keeps
   // its position and history.
@@ -135,7 +165,10 @@ TEST_F(RootSearchTest, ForcedReplyIsComparedWithoutSeparators) {
       {"D4E5", Word(54, 65, KindCapture), true},
       {"E7E8D", Word(85, 95, KindQuiet, WhiteQueen), true},
       {"E7E8T", Word(85, 95, KindQuiet, WhiteRook), true},
-      {"E7E8", Word(85, 95, KindQuiet, WhiteQueen), false},
+      // A reply typed without a piece letter is a queen promotion, and only that.
+      {"E7E8", Word(85, 95, KindQuiet, WhiteQueen), true},
+      {"E7E8", Word(85, 95, KindQuiet, WhiteRook), false},
+      {"E7E8D", Word(85, 95, KindQuiet, WhiteKnight), false},
       {"E1G1", Word(25, 27, KindCastle), true},
       {"E2-E4", Word(35, 55, KindQuiet), false},
       {"E2E3", Word(35, 55, KindQuiet), false},

@@ -162,13 +162,40 @@ TEST_F(FlowTest, MovesAndGoReproduceTheInterfacesPosition) {
   EXPECT_EQ(Recorded(GameRecord[5].opponentMove), "b1c3");
 }
 
+// The engine's own first move cannot be played: it is reported, and the engine plays White from
+// the start, the game before that move.
 TEST_F(FlowTest, AReplayThatTheGameRefusesIsReported) {
   std::vector<std::string> sent = Send({"new", "force", "e2e5", "e7e5", "go"});
-  EXPECT_TRUE(MoveLines(sent).empty());
-  ASSERT_EQ(sent.size(), 1u);
+  ASSERT_FALSE(sent.empty());
   EXPECT_EQ(sent[0], "tellusererror Illegal move: E2E5");
-  EXPECT_EQ(GameRecordCount, 0);
+  ASSERT_EQ(MoveLines(sent).size(), 1u);
+  EXPECT_TRUE(EngineHasWhite);
+  ASSERT_EQ(GameRecordCount, 1);
+  EXPECT_EQ(GameRecord[1].opponentMove, NoMove);
+  EXPECT_EQ("move " + Recorded(GameRecord[1].engineMove), MoveLines(sent)[0]);
   EXPECT_FALSE(OutputMuted);
+  EXPECT_FALSE(ForceMode);
+}
+
+// The engine's clock for its move starts at "go": the replay is part of the move's time, and the
+// clock the interface reported before "go" is what the move is planned on and charged to.
+TEST_F(FlowTest, TheMoveHandedOverCountsFromGo) {
+  Send({"new", "level 0 5 0", "force", "e2e4", "e7e5", "g1f3", "b8c6", "f1b5", "a7a6", "b5a4",
+        "g8f6", "e1g1", "f8e7", "f1e1", "b7b5", "time 6000"});
+  const long double reported = TimeLeft;
+  const long double beforeGo = TimeOfDay();
+  Caught([] { ReplayForceMoves(); });
+  const long double afterReplay = TimeOfDay();
+  const long double clockStart = ClockStart;
+  EXPECT_TRUE(ClockAlreadyStarted);
+  EXPECT_GE(ElapsedBetween(beforeGo, clockStart), 0);
+  EXPECT_EQ(TimeLeft, reported);
+  EXPECT_EQ(CommandLine, "B7B5");  // the last move, which the main loop dispatches
+  Caught([] { Dispatch(); });
+  EXPECT_FALSE(ClockAlreadyStarted);
+  ASSERT_EQ(GameRecordCount, 7);
+  EXPECT_GE(GameRecord[7].thinkTime, double(ElapsedBetween(clockStart, afterReplay)));
+  EXPECT_NEAR(double(TimeLeft), double(reported) - GameRecord[7].thinkTime, 1e-12);
 }
 
 TEST_F(FlowTest, PromotionsGoInAsDutchLettersAndComeOutAsEnglish) {
