@@ -210,8 +210,7 @@ void RunTestSuite(const ShortText& fileName, bool& error) {
   if (!tests.Open(FindFileIgnoringCase(testName))) {
     Report("Test file not found (" + testName + ")");
   } else if (!result.Create(resultName) || !result.WriteLine(testName) ||
-             !result.WriteLine("maxh = " + std::to_string(MaxHorizon)) ||
-             !result.WriteLine("")) {
+             !result.WriteLine("maxh = " + std::to_string(MaxHorizon)) || !result.WriteLine("")) {
     Report("Cannot write the result file (" + resultName + ")");
   } else {
     end = RunLines(tests, result, folder, count, totalTime);
