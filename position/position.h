@@ -201,15 +201,20 @@ bool IsAttacked(const Position& position, int square, bool byWhite);
 bool IsAttackedByLesser(PieceCode code, const Position& position, int square, bool byWhite);
 bool AttacksHigherPiece(const Position& position, Move move);
 
-// The raw move list of the black-coded side (the engine's opponent) and its two passes. Entry 0
-// is the marker; a full list takes no more entries (16 men of a side stay far below the size).
-// The passes consume from the cursor down; called again after returning the marker they keep
-// returning it.
+// The raw move list of one side. Entry 0 is the marker; a full list takes no more entries (16 men
+// of a side stay far below the size).
 constexpr int RawListSize = 128;
 struct RawMoveList {
   Move Entries[RawListSize];
   int Cursor = 0;  // the last entry written
 };
+// The one generator of raw lists, for either side. includeQuiet: pawn pushes and castling
+// candidates (quiet steps and rays are always there); includeEnPassant: the en-passant candidates.
+void GenerateRawMoves(const Position& position, bool whiteCoded, bool includeQuiet,
+                      bool includeEnPassant, RawMoveList& list);
+// The black-coded side's list (the engine's opponent) and its two passes, which consume from the
+// cursor down; called again after returning the marker they keep returning it. A list without
+// quiet entries has no en-passant candidates either: the quiet pass is the one that yields them.
 void GenerateOpponentMoves(const Position& position, bool includeQuiet, RawMoveList& list);
 Move NextCapture(const Position& position, RawMoveList& list);
 Move NextQuiet(const Position& position, RawMoveList& list);
