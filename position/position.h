@@ -3,7 +3,9 @@
 // game history; hash keys and the board geometry tables built at start-up.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace korvel {
@@ -136,6 +138,34 @@ struct NodeState {
   std::uint64_t PawnsWhite;
   std::uint64_t PawnsBlack;
 };
+
+// ---------------------------------------------------------------------------------------------
+// Board walks eight squares at a time. RankBytes reads the codes of rank 1..8 (files a..h in
+// bytes 0..7); the masks set bit 7 of each byte whose square passes; MaskSquare gives the square
+// of the lowest set bit. Taking the ranks upward and each mask lowest bit first visits the
+// squares in the order of a walk from a1 to h8.
+inline std::uint64_t RankBytes(const Position& position, int rank) {
+  const PieceCode* first = position.Board + 10 * rank + 11;
+  std::uint64_t bytes = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&bytes, first, sizeof bytes);
+  } else {
+    for (int i = 7; i >= 0; --i) bytes = bytes << 8 | first[i];
+  }
+  return bytes;
+}
+constexpr std::uint64_t EachByte(std::uint8_t value) { return 0x0101010101010101ull * value; }
+// Every code is below 128, so adding 127 carries into a byte's top bit exactly when it is not 0.
+constexpr std::uint64_t OccupiedMask(std::uint64_t bytes) {
+  return (bytes + EachByte(0x7F)) & EachByte(0x80);
+}
+constexpr std::uint64_t ColourMask(std::uint64_t bytes, int colour) {
+  const std::uint64_t differs = (bytes & EachByte(3)) ^ EachByte(std::uint8_t(colour));
+  return ~(differs + EachByte(0x7F)) & EachByte(0x80);
+}
+inline int MaskSquare(int rank, std::uint64_t mask) {
+  return 10 * rank + 11 + (std::countr_zero(mask) >> 3);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Orientation and global positions.

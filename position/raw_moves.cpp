@@ -78,38 +78,40 @@ void Generate(const Position& position, bool includeQuiet, bool includeEnPassant
   const PieceCode* board = position.Board;
   list.Entries[0] = ListStartMove;
   Writer out{list.Entries + 1, list.Entries + RawListSize};
-  // Upward from a1; the sentinel at 99 ends the walk.
-  for (int s = 21; s < 99; ++s) {
-    const PieceCode code = board[s];
-    if ((code & 3) != side.Colour) continue;
-    if (code == side.Pawn) {
-      const int rank = RankOf[s];
-      const int ahead = s + side.Forward;
-      if (includeQuiet && board[ahead] == Empty) {
-        if (rank == side.PromotionRank) {
-          out.PutPawnTarget(s, ahead, true, side.Promotions);
-        } else {
-          out.Put(s, ahead, KindPawnTarget);
-          if (rank == side.DoubleStepRank && board[ahead + side.Forward] == Empty) {
-            out.Put(s, ahead + side.Forward, KindPawnTarget);
+  // Upward from a1, the side's men only.
+  for (int rank = 1; rank <= 8; ++rank) {
+    std::uint64_t men = ColourMask(RankBytes(position, rank), side.Colour);
+    for (; men != 0; men &= men - 1) {
+      const int s = MaskSquare(rank, men);
+      const PieceCode code = board[s];
+      if (code == side.Pawn) {
+        const int ahead = s + side.Forward;
+        if (includeQuiet && board[ahead] == Empty) {
+          if (rank == side.PromotionRank) {
+            out.PutPawnTarget(s, ahead, true, side.Promotions);
+          } else {
+            out.Put(s, ahead, KindPawnTarget);
+            if (rank == side.DoubleStepRank && board[ahead + side.Forward] == Empty) {
+              out.Put(s, ahead + side.Forward, KindPawnTarget);
+            }
           }
         }
-      }
-      for (const int target : {s + side.CaptureFirst, s + side.CaptureSecond}) {
-        if ((board[target] & 3) == side.EnemyColour) {
-          out.PutPawnTarget(s, target, rank == side.PromotionRank, side.Promotions);
+        for (const int target : {s + side.CaptureFirst, s + side.CaptureSecond}) {
+          if ((board[target] & 3) == side.EnemyColour) {
+            out.PutPawnTarget(s, target, rank == side.PromotionRank, side.Promotions);
+          }
         }
+      } else if (code == side.Knight) {
+        out.PutSteps(KnightMoves[s]);
+      } else if (code == side.Bishop) {
+        out.PutRays(board, s, BishopSteps);
+      } else if (code == side.Rook) {
+        out.PutRays(board, s, RookSteps);
+      } else if (code == side.Queen) {
+        out.PutRays(board, s, QueenSteps);
+      } else {
+        out.PutSteps(KingMoves[s]);
       }
-    } else if (code == side.Knight) {
-      out.PutSteps(KnightMoves[s]);
-    } else if (code == side.Bishop) {
-      out.PutRays(board, s, BishopSteps);
-    } else if (code == side.Rook) {
-      out.PutRays(board, s, RookSteps);
-    } else if (code == side.Queen) {
-      out.PutRays(board, s, QueenSteps);
-    } else {
-      out.PutSteps(KingMoves[s]);
     }
   }
   if (includeQuiet) {
