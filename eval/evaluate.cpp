@@ -484,48 +484,51 @@ void Evaluate(Position& position, NodeState& state, bool whiteToMove, Move lastM
   state.PositionalScore = 0;
   state.PieceSquareScore = 0;
 
-  // 5. The board scan, a1 to h8 (the sentinel on 99 ends it).
-  for (int s = 21; s <= 98; ++s) {
-    switch (position.Board[s]) {
-      case WhiteKnight:
-        WhiteKnightTerms(scan, s);
-        break;
-      case BlackKnight:
-        state.PieceSquareScore -= 2 * KnightTableBlack[s];
-        state.PositionalScore -= KnightMobility(position, s, BlackKing, WhiteColour);
-        break;
-      case WhiteBishop:
-        WhiteBishopTerms(scan, s);
-        break;
-      case BlackBishop:
-        BlackBishopTerms(scan, s);
-        break;
-      case WhiteRook:
-        WhiteRookTerms(scan, s);
-        break;
-      case BlackRook:
-        BlackRookTerms(scan, s);
-        break;
-      case WhiteQueen:
-        WhiteQueenTerms(scan, s);
-        break;
-      case BlackQueen:
-        BlackQueenTerms(scan, s);
-        break;
-      case WhitePawn:
-        WhitePawnTerms(scan, s);
-        break;
-      case BlackPawn:
-        BlackPawnTerms(scan, s);
-        break;
-      case WhiteKing:
-        WhiteKingTerms(scan, s);
-        break;
-      case BlackKing:
-        BlackKingTerms(scan, s);
-        break;
-      default:
-        break;  // empty and border squares
+  // 5. The board scan, a1 to h8, over the occupied squares.
+  for (int rank = 1; rank <= 8; ++rank) {
+    for (std::uint64_t men = OccupiedMask(RankBytes(position, rank)); men != 0; men &= men - 1) {
+      const int s = MaskSquare(rank, men);
+      switch (position.Board[s]) {
+        case WhiteKnight:
+          WhiteKnightTerms(scan, s);
+          break;
+        case BlackKnight:
+          state.PieceSquareScore -= 2 * KnightTableBlack[s];
+          state.PositionalScore -= KnightMobility(position, s, BlackKing, WhiteColour);
+          break;
+        case WhiteBishop:
+          WhiteBishopTerms(scan, s);
+          break;
+        case BlackBishop:
+          BlackBishopTerms(scan, s);
+          break;
+        case WhiteRook:
+          WhiteRookTerms(scan, s);
+          break;
+        case BlackRook:
+          BlackRookTerms(scan, s);
+          break;
+        case WhiteQueen:
+          WhiteQueenTerms(scan, s);
+          break;
+        case BlackQueen:
+          BlackQueenTerms(scan, s);
+          break;
+        case WhitePawn:
+          WhitePawnTerms(scan, s);
+          break;
+        case BlackPawn:
+          BlackPawnTerms(scan, s);
+          break;
+        case WhiteKing:
+          WhiteKingTerms(scan, s);
+          break;
+        case BlackKing:
+          BlackKingTerms(scan, s);
+          break;
+        default:
+          break;
+      }
     }
   }
 

@@ -1,78 +1,14 @@
-// The raw move list of the black-coded side (always the engine's opponent) and its two passes.
-// A sliding piece's whole ray is one entry; knight and king moves are block copies of eight
-// precomputed words. The passes consume the list from the last entry back to the marker, so a
-// caller that finds what it wants stops without expanding the rest.
+// The two passes over the raw move list of the black-coded side (always the engine's opponent).
+// They consume the list from the last entry back to the marker, so a caller that finds what it
+// wants stops without expanding the rest.
 #include "position/position.h"
 
 namespace korvel {
 
 namespace {
 
-constexpr int BishopSteps[4] = {-9, -11, 9, 11};
-constexpr int RookSteps[4] = {-10, -1, 1, 10};
-constexpr int QueenSteps[8] = {-9, -11, 9, 11, -10, -1, 1, 10};
-constexpr PieceCode BlackPromotions[4] = {BlackBishop, BlackKnight, BlackRook, BlackQueen};
-
-// Appends one entry; a full list takes no more. At most 16 men per side stay far below the
-// size, so only a set-up position that no game can reach would lose entries here.
-inline void Append(RawMoveList& list, Move entry) {
-  if (list.Cursor + 1 < RawListSize) list.Entries[++list.Cursor] = entry;
-}
-
 inline Move Entry(int from, int to, std::int8_t kind, PieceCode promo = 0) {
   return Move{std::uint8_t(from), std::uint8_t(to), kind, promo};
-}
-
-void AppendPawnTargets(RawMoveList& list, int from, int to, bool promotes) {
-  if (promotes) {
-    for (PieceCode promo : BlackPromotions) Append(list, Entry(from, to, KindPawnTarget, promo));
-  } else {
-    Append(list, Entry(from, to, KindPawnTarget));
-  }
-}
-
-void AppendBlackPawn(const PieceCode* board, int square, bool includeQuiet, RawMoveList& list) {
-  const int rank = RankOf[square];
-  if (includeQuiet && board[square - 10] == Empty) {
-    if (rank == 2) {
-      AppendPawnTargets(list, square, square - 10, true);
-    } else if (rank == 7) {
-      Append(list, Entry(square, square - 10, KindPawnTarget));
-      if (board[square - 20] == Empty) Append(list, Entry(square, square - 20, KindPawnTarget));
-    } else {
-      Append(list, Entry(square, square - 10, KindPawnTarget));
-    }
-  }
-  for (int target : {square - 9, square - 11}) {
-    if (IsWhitePiece(board[target])) AppendPawnTargets(list, square, target, rank == 2);
-  }
-}
-
-void AppendSteps(const Move (&steps)[8], RawMoveList& list) {
-  for (const Move& step : steps) Append(list, step);
-}
-
-// One entry per direction; To is the first non-empty square, even when it is the first step.
-template <std::size_t N>
-void AppendRays(const PieceCode* board, int square, const int (&steps)[N], RawMoveList& list) {
-  for (int step : steps) {
-    int target = square + step;
-    while (board[target] == Empty) target += step;
-    Append(list, Entry(square, target, std::int8_t(step)));
-  }
-}
-
-void AppendCastling(const PieceCode* board, int rights, RawMoveList& list) {
-  const bool shortFree = board[96] == Empty && board[97] == Empty;
-  const bool longFree = board[94] == Empty && board[93] == Empty && board[92] == Empty;
-  if (rights == CastleShort) {
-    if (shortFree) Append(list, CastleMoves[2]);
-  } else if (rights == CastleLong) {
-    if (longFree) Append(list, CastleMoves[3]);
-  } else if (rights >= CastleShort + CastleLong) {
-    if (longFree) Append(list, CastleMoves[3]);
-    if (shortFree) Append(list, CastleMoves[2]);
-  }
 }
 
 // A raw entry with its ray shortened by one step; NoMove once nothing is left of the ray.
@@ -84,47 +20,6 @@ inline Move Shortened(Move entry) {
 }
 
 }  // namespace
-
-void GenerateOpponentMoves(const Position& position, bool includeQuiet, RawMoveList& list) {
-  const PieceCode* board = position.Board;
-  list.Entries[0] = ListStartMove;
-  list.Cursor = 0;
-
-  // Upward from a1; the sentinel at 99 ends the walk.
-  for (int square = 21; square < 99; ++square) {
-    const PieceCode piece = board[square];
-    if (!IsBlackPiece(piece)) continue;
-    switch (piece) {
-      case BlackPawn:
-        AppendBlackPawn(board, square, includeQuiet, list);
-        break;
-      case BlackKnight:
-        AppendSteps(KnightMoves[square], list);
-        break;
-      case BlackBishop:
-        AppendRays(board, square, BishopSteps, list);
-        break;
-      case BlackRook:
-        AppendRays(board, square, RookSteps, list);
-        break;
-      case BlackQueen:
-        AppendRays(board, square, QueenSteps, list);
-        break;
-      default:
-        AppendSteps(KingMoves[square], list);
-        break;
-    }
-  }
-
-  if (!includeQuiet) return;
-  AppendCastling(board, position.CastleBlack, list);
-
-  const int ep = position.EpSquare;
-  if (ep != 0 && IsPlayingSquare(ep)) {
-    if (board[ep + 1] == BlackPawn) Append(list, Entry(ep + 1, ep - 10, KindSpecial));
-    if (board[ep - 1] == BlackPawn) Append(list, Entry(ep - 1, ep - 10, KindSpecial));
-  }
-}
 
 Move NextCapture(const Position& position, RawMoveList& list) {
   const PieceCode* board = position.Board;

@@ -3,7 +3,9 @@
 // game history; hash keys and the board geometry tables built at start-up.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace korvel {
@@ -138,6 +140,34 @@ struct NodeState {
 };
 
 // ---------------------------------------------------------------------------------------------
+// Board walks eight squares at a time. RankBytes reads the codes of rank 1..8 (files a..h in
+// bytes 0..7); the masks set bit 7 of each byte whose square passes; MaskSquare gives the square
+// of the lowest set bit. Taking the ranks upward and each mask lowest bit first visits the
+// squares in the order of a walk from a1 to h8.
+inline std::uint64_t RankBytes(const Position& position, int rank) {
+  const PieceCode* first = position.Board + 10 * rank + 11;
+  std::uint64_t bytes = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&bytes, first, sizeof bytes);
+  } else {
+    for (int i = 7; i >= 0; --i) bytes = bytes << 8 | first[i];
+  }
+  return bytes;
+}
+constexpr std::uint64_t EachByte(std::uint8_t value) { return 0x0101010101010101ull * value; }
+// Every code is below 128, so adding 127 carries into a byte's top bit exactly when it is not 0.
+constexpr std::uint64_t OccupiedMask(std::uint64_t bytes) {
+  return (bytes + EachByte(0x7F)) & EachByte(0x80);
+}
+constexpr std::uint64_t ColourMask(std::uint64_t bytes, int colour) {
+  const std::uint64_t differs = (bytes & EachByte(3)) ^ EachByte(std::uint8_t(colour));
+  return ~(differs + EachByte(0x7F)) & EachByte(0x80);
+}
+inline int MaskSquare(int rank, std::uint64_t mask) {
+  return 10 * rank + 11 + (std::countr_zero(mask) >> 3);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Orientation and global positions.
 extern bool EngineHasWhite;  // false: the stored position is the real one mirrored, colours swapped
 extern Position EmptyBoard;
@@ -201,15 +231,20 @@ bool IsAttacked(const Position& position, int square, bool byWhite);
 bool IsAttackedByLesser(PieceCode code, const Position& position, int square, bool byWhite);
 bool AttacksHigherPiece(const Position& position, Move move);
 
-// The raw move list of the black-coded side (the engine's opponent) and its two passes. Entry 0
-// is the marker; a full list takes no more entries (16 men of a side stay far below the size).
-// The passes consume from the cursor down; called again after returning the marker they keep
-// returning it.
+// The raw move list of one side. Entry 0 is the marker; a full list takes no more entries (16 men
+// of a side stay far below the size).
 constexpr int RawListSize = 128;
 struct RawMoveList {
   Move Entries[RawListSize];
   int Cursor = 0;  // the last entry written
 };
+// The one generator of raw lists, for either side. includeQuiet: pawn pushes and castling
+// candidates (quiet steps and rays are always there); includeEnPassant: the en-passant candidates.
+void GenerateRawMoves(const Position& position, bool whiteCoded, bool includeQuiet,
+                      bool includeEnPassant, RawMoveList& list);
+// The black-coded side's list (the engine's opponent) and its two passes, which consume from the
+// cursor down; called again after returning the marker they keep returning it. A list without
+// quiet entries has no en-passant candidates either: the quiet pass is the one that yields them.
 void GenerateOpponentMoves(const Position& position, bool includeQuiet, RawMoveList& list);
 Move NextCapture(const Position& position, RawMoveList& list);
 Move NextQuiet(const Position& position, RawMoveList& list);

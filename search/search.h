@@ -218,9 +218,8 @@ struct TriedMoves {
   }
 };
 
-// Raw lists (quiet entries only for full-width nodes; en-passant candidates always).
-void GenerateWhiteMoves(const Position& position, bool fullWidth, RawMoveList& list);
-void GenerateBlackMoves(const Position& position, bool fullWidth, RawMoveList& list);
+// Raw lists come from GenerateRawMoves: quiet entries only for full-width nodes, en-passant
+// candidates always (they are captures).
 // Moves every capture of the raw list into the ordered capture list; the raw list keeps only
 // quiet entries.
 void ExtractCaptures(const Position& position, bool whiteToMove, RawMoveList& raw,

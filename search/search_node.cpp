@@ -763,11 +763,7 @@ bool Node::MoveLoop() {
     if (SearchChild(first[i], KillerRule::Record)) return true;
   }
   // 3. Generate and order the captures.
-  if (side_) {
-    GenerateWhiteMoves(pos_, fullWidth_, raw_);
-  } else {
-    GenerateBlackMoves(pos_, fullWidth_, raw_);
-  }
+  GenerateRawMoves(pos_, side_, fullWidth_, true, raw_);
   ExtractCaptures(pos_, side_, raw_, captures_, tried_);
   const int quietStart = raw_.Cursor;
   const int arrival = move_.To;

@@ -10,11 +10,7 @@ std::uint64_t SearchPerft(const Position& position, bool whiteToMove, int depth)
   RawMoveList raw;
   CaptureList captures;
   const TriedMoves noneTried;
-  if (whiteToMove) {
-    GenerateWhiteMoves(position, true, raw);
-  } else {
-    GenerateBlackMoves(position, true, raw);
-  }
+  GenerateRawMoves(position, whiteToMove, true, true, raw);
   ExtractCaptures(position, whiteToMove, raw, captures, noneTried);
   const int king = whiteToMove ? position.KingWhite : position.KingBlack;
   const bool inCheck = IsAttacked(position, king, !whiteToMove);

@@ -15,8 +15,7 @@ class MoveListsTest : public SearchTest {
                                  const TriedMoves& tried = TriedMoves{}) {
     RawMoveList raw;
     CaptureList captures;
-    whiteToMove ? GenerateWhiteMoves(position, fullWidth, raw)
-                : GenerateBlackMoves(position, fullWidth, raw);
+    GenerateRawMoves(position, whiteToMove, fullWidth, true, raw);
     ExtractCaptures(position, whiteToMove, raw, captures, tried);
     std::vector<Move> moves;
     for (Move m = NextListedCapture(captures, false, 0); m.Kind != KindListStart;
@@ -75,7 +74,7 @@ TEST_F(MoveListsTest, AnOverfullBoardNeverWritesPastTheList) {
   // Far more pieces than a game can have: the list stops at its last word.
   const Position position = BoardFromFen("QQQQQQQQ/QQQQQQQQ/8/8/8/8/8/k6K w - - 0 1");
   RawMoveList raw;
-  GenerateWhiteMoves(position, true, raw);
+  GenerateRawMoves(position, true, true, true, raw);
   EXPECT_EQ(raw.Cursor, RawListSize - 1);
   CaptureList captures;
   ExtractCaptures(position, true, raw, captures, TriedMoves{});

@@ -49,7 +49,7 @@ TEST_F(NodeStateTest, IncrementalMaterialMatchesAFreshScanAfterEveryMove) {
       RawMoveList raw;
       CaptureList captures;
       const TriedMoves none;
-      whiteToMove ? GenerateWhiteMoves(before, true, raw) : GenerateBlackMoves(before, true, raw);
+      GenerateRawMoves(before, whiteToMove, true, true, raw);
       ExtractCaptures(before, whiteToMove, raw, captures, none);
       auto check = [&](Move move) {
         const PieceCode victim = before.Board[move.To];

@@ -87,7 +87,7 @@ TEST_F(TransTableTest, IncrementalKeyMatchesTheFullKeyAfterEveryLegalMove) {
       RawMoveList raw;
       CaptureList captures;
       const TriedMoves none;
-      whiteToMove ? GenerateWhiteMoves(before, true, raw) : GenerateBlackMoves(before, true, raw);
+      GenerateRawMoves(before, whiteToMove, true, true, raw);
       ExtractCaptures(before, whiteToMove, raw, captures, none);
       Move moves[256];
       int count = 0;
