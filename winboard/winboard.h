@@ -6,8 +6,10 @@
 
 namespace korvel {
 
-// Runs the whole program for the selected build: start-up, the main loop, and the end.
-int RunProgram(BuildVariant variant);
+// Runs the whole program for the selected build: start-up, the front end, and the end. When the
+// first input line is "uci" and the program entry gave a UCI session, that runs instead of the
+// WinBoard main loop.
+int RunProgram(BuildVariant variant, void (*uciSession)() = nullptr);
 
 // ---------------------------------------------------------------------------------------------
 // Protocol adapter.
