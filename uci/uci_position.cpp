@@ -31,7 +31,10 @@ bool HeldValid = false;
 bool HeldEngineWhite = false;
 bool HasPending = false;
 Move Pending = NoMove;
-int EngineMoveBase = 0;  // EngineMoveCount at the start of the held game
+int EngineMoveBase = 0;
+// The held game is the wanted one (up to the pending move): false after a search has played the
+// engine's move into it, until the next "position".
+bool HeldInSync = false;  // EngineMoveCount at the start of the held game
 // The real board after Wanted's plies.
 Position CurrentBoard{};
 bool CurrentWhiteToMove = true;
@@ -221,19 +224,10 @@ bool ReadPositionLine(const ShortText& line, UciGame& game) {
   return true;
 }
 
-}  // namespace
-
-void PositionCommand(const ShortText& line) {
-  UciGame read;
-  const Position board = CurrentBoard;
-  const bool whiteToMove = CurrentWhiteToMove;
-  if (!ReadPositionLine(line, read)) {
-    CurrentBoard = board;
-    CurrentWhiteToMove = whiteToMove;
-    return;
-  }
-  Wanted = read;
+// The engine's game made the wanted one, with the interface's last move pending.
+void SyncHeldGame() {
   const bool engineWhite = CurrentWhiteToMove;
+  HeldInSync = true;
 
   // The interface's move after the game held: only it is new.
   if (HeldValid && SameStart(Held, Wanted) && HeldEngineWhite == engineWhite &&
@@ -246,10 +240,26 @@ void PositionCommand(const ShortText& line) {
   if (!RebuildHeldGame(engineWhite)) {
     Refuse("illegal position refused: " + Wanted.Start);
     HeldValid = false;
+    HeldInSync = false;
     return;
   }
   HasPending = Wanted.Count > 0;
   Pending = HasPending ? Wanted.Plies[Wanted.Count - 1] : NoMove;
+}
+
+}  // namespace
+
+void PositionCommand(const ShortText& line) {
+  UciGame read;
+  const Position board = CurrentBoard;
+  const bool whiteToMove = CurrentWhiteToMove;
+  if (!ReadPositionLine(line, read)) {
+    CurrentBoard = board;
+    CurrentWhiteToMove = whiteToMove;
+    return;
+  }
+  Wanted = read;
+  SyncHeldGame();
 }
 
 void NewUciGame() {
@@ -263,12 +273,15 @@ int LegalMovesNow(Move (&moves)[PerftMoveListSize]) {
 }
 
 void PrepareEngineTurn() {
-  // A game the engine could not rebuild is searched from the start position.
+  // A second "go" without a new position searches the same game again; a game the engine could
+  // not rebuild is searched from the start position.
+  if (!HeldInSync) SyncHeldGame();
   if (!HeldValid) PositionCommand("position startpos");
   CommandLine = HasPending ? EngineMoveText(Pending) : ShortText("/R");
 }
 
 void RecordEngineTurn(int pairsBefore) {
+  HeldInSync = false;
   if (GameRecordCount != pairsBefore + 1) {
     // The turn did not go as the game held it: the next position rebuilds it.
     HeldValid = false;
