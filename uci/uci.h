@@ -41,8 +41,10 @@ bool SetOption(const ShortText& line);
 // ---------------------------------------------------------------------------------------------
 // The game: "position" and what the engine holds of it.
 
-// The plies of a game that the parser accepts at most (the game record's pairs, one ply short).
+// The plies of a game that the parser accepts at most (the game record's pairs, one ply short),
+// and the input line that holds them all after a FEN (at most 6 characters a ply).
 constexpr int UciPlyLimit = 2 * GameRecordSize - 2;
+constexpr std::size_t UciInputLineLength = 6 * UciPlyLimit + 256;
 
 // "position startpos|fen FEN [moves ...]": the game is set to it, keeping the plies that extend
 // the game held. An illegal move or bad FEN is refused with an info string; the game is then the

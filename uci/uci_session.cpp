@@ -57,6 +57,8 @@ void HandleUciLine(const ShortText& line) {
 void RunUciSession() {
   // Interfaces adjudicate the game: the engine neither resigns nor ponders on its own.
   UciQuitRequested = false;
+  // "position" carries the whole game on one line.
+  InputLineLimit = UciInputLineLength;
   PonderEnabled = false;
   KibitzOn = false;
   FrontEnd = {TakeUciInput, WaitForUciInput, ReportUciThinking, IgnoreTurnNews};

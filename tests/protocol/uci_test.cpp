@@ -284,6 +284,29 @@ TEST(UciTest, RepetitionsCountWithTheGameHistory) {
   EXPECT_EQ(engine.QuitAndWait(), 0);
 }
 
+// A long game fills a line far beyond the WinBoard dialogue's 250 characters; all of it counts.
+TEST(UciTest, LongGameLinesAreReadWhole) {
+  UciEngine engine;
+  ASSERT_TRUE(engine.Start());
+  Referee referee;
+  std::string line = "position startpos moves";
+  for (int i = 0; i < 30; ++i) {
+    for (const char* move : {"g1f3", "g8f6", "f3g1", "f6g8"}) {
+      line += std::string(" ") + move;
+      ASSERT_TRUE(referee.Play(move));
+    }
+  }
+  line += " e2e4";
+  ASSERT_TRUE(referee.Play("e2e4"));
+  ASSERT_GT(line.size(), 600u);
+  engine.Send(line);
+  engine.Send("go depth 4");
+  const std::string move = engine.BestMove();
+  EXPECT_TRUE(referee.IsLegal(move)) << move;
+  EXPECT_TRUE(engine.InfoStrings().empty());
+  EXPECT_EQ(engine.QuitAndWait(), 0);
+}
+
 // A game played move by move (the interface resends it whole each time, with the engine's own
 // answers) and a set-up position with Black to move: every answer is legal where it stands.
 TEST(UciTest, GameResentWholeBeforeEveryMove) {
