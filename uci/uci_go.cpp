@@ -130,20 +130,19 @@ bool IsBookHint(Move move) {
   return false;
 }
 
-// Searchmoves: one legal move is played as the forced reply; several are searched alone.
-ShortText ForcedReplyOf(const GoParameters& go) {
-  if (go.SearchMoveCount == 0) return "";
-  int found = 0;
-  Move only = NoMove;
-  for (int i = 0; i < go.SearchMoveCount; ++i) {
+// "searchmoves": the legal ones among them (stored orientation) limit the root; true when the
+// search is limited.
+bool LimitRootMoves(const GoParameters& go) {
+  AllowedRootMoveCount = 0;
+  for (int i = 0; i < go.SearchMoveCount && AllowedRootMoveCount < RootMoveListSize; ++i) {
     const Move move = FindLegalMove(go.SearchMoves[i]);
     if (move == NoMove) continue;
-    if (found == 0 || !(move == only)) ++found;
-    only = move;
+    AllowedRootMoves[AllowedRootMoveCount++] = EngineHasWhite ? move : MirrorMove(move);
   }
-  if (found == 1) return EngineMoveText(only);
-  if (found > 1) SendLine("info string searchmoves: all root moves are searched");
-  return "";
+  if (go.SearchMoveCount > 0 && AllowedRootMoveCount == 0) {
+    SendLine("info string searchmoves: no legal move given, all are searched");
+  }
+  return AllowedRootMoveCount > 0;
 }
 
 }  // namespace
@@ -228,18 +227,18 @@ void GoCommand(const ShortText& line) {
 
   // 1. The game with the interface's last move waiting, the engine on the side to move.
   PrepareEngineTurn();
-  const ShortText forced = ForcedReplyOf(Go);
-  if (!forced.empty()) CommandLine += ";" + forced;
 
   // 2. The time plan and the limits; no pondering, resignation or draw claim of a WinBoard game.
   GoParameters timed = Go;
   if (PonderPhase) timed.Infinite = true;
   ApplyTimeControl(timed, EngineHasWhite);
   const int horizon = MaxHorizon;
-  const bool ponderEnabled = PonderEnabled, kibitz = KibitzOn;
+  const bool ponderEnabled = PonderEnabled, kibitz = KibitzOn, bookOn = BookOn;
   if (Go.Depth > 0) MaxHorizon = Go.Depth;
   PonderEnabled = false;
   KibitzOn = false;
+  // The book's choice would override the interface's list of moves.
+  if (LimitRootMoves(Go)) BookOn = false;
 
   // 3. The turn: the game plays the interface's move and the engine's reply.
   const int pairsBefore = GameRecordCount;
@@ -249,6 +248,8 @@ void GoCommand(const ShortText& line) {
   MaxHorizon = horizon;
   PonderEnabled = ponderEnabled;
   KibitzOn = kibitz;
+  BookOn = bookOn;
+  AllowedRootMoveCount = 0;
   const Move engineMove = GameRecordCount == pairsBefore + 1 && GameRecordCount <= GameRecordSize
                               ? GameRecord[GameRecordCount].engineMove
                           : GameRecordCount == pairsBefore + 1 ? RootPV.Moves[1]

@@ -271,7 +271,7 @@ TEST(UciTest, RepetitionsCountWithTheGameHistory) {
     for (int i = 0; i < 8; ++i) {
       if (moveByMove && i % 2 == 0) {
         engine.Send(start + (moves.empty() ? "" : " moves" + moves));
-        engine.Send(std::string("go searchmoves ") + plies[i]);
+        engine.Send(std::string("go depth 3 searchmoves ") + plies[i]);
         EXPECT_EQ(engine.BestMove(), plies[i]);
       }
       moves += std::string(" ") + plies[i];
@@ -365,13 +365,32 @@ TEST(UciTest, GoLimitsAndExactlyOneBestMove) {
   EXPECT_EQ(engine.QuitAndWait(), 0);
 }
 
-// "searchmoves" with one move plays it; "quit" during a search ends the process.
+// "searchmoves" limits the root to the moves given (illegal ones dropped); "quit" during a
+// search ends the process.
 TEST(UciTest, SearchMovesAndQuitWhileSearching) {
+  struct Case {
+    const char* go;
+    const char* allowed;  // a regular expression for the answer
+  } cases[] = {
+      {"go depth 6 searchmoves a2a3", "a2a3"},
+      {"go depth 6 searchmoves h2h3 a2a3", "h2h3|a2a3"},
+      {"go depth 6 searchmoves e2e5 b1a3", "b1a3"},
+      {"go depth 6 searchmoves g1f3 nonsense", "g1f3"},
+  };
   UciEngine engine;
   ASSERT_TRUE(engine.Start());
   engine.Send("position startpos");
-  engine.Send("go depth 6 searchmoves a2a3");
-  EXPECT_EQ(engine.BestMove(), "a2a3");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.go);
+    engine.Send(c.go);
+    const std::string move = engine.BestMove();
+    EXPECT_TRUE(std::regex_match(move, std::regex(c.allowed))) << move;
+    EXPECT_NE(engine.LastInfo().find(" pv " + move), std::string::npos) << engine.LastInfo();
+  }
+  // The next search is free again.
+  engine.Send("go depth 6");
+  const std::string free = engine.BestMove();
+  EXPECT_TRUE(free != "a2a3" && free != "h2h3" && free != "b1a3") << free;
   engine.Send("go infinite");
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(engine.QuitAndWait(), 0);
