@@ -111,11 +111,7 @@ bool StartHeldGame(bool engineWhite) {
     bool error = true;
     ReadEpd(Wanted.Start, error);
     if (error) return false;
-    if (EngineHasWhite != engineWhite) {
-      EngineHasWhite = engineWhite;
-      const Position start = engineWhite ? LastSetUp.Board : MirrorPosition(LastSetUp.Board);
-      if (StartSetUpGame != nullptr) StartSetUpGame(start, LastSetUp.HalfMoveClock);
-    }
+    if (EngineHasWhite != engineWhite) RestartFromSetUp(engineWhite);
   }
   EngineMoveBase = EngineMoveCount;
   return true;
