@@ -86,6 +86,7 @@ fi
 
 # Judge the games: a game counts against us when our engine lost it by anything but the board
 # (mate or resignation), or when it ended with no result.
-"$here/scripts/judge-pgn.sh" "$out/match.pgn" "KorvelChess" "$games"
+# Under UCI the second build names itself FastKorvel.
+"$here/scripts/judge-pgn.sh" "$out/match.pgn" "KorvelChess|FastKorvel" "$games"
 judged=$?
 [ "$status" -eq 0 ] && [ "$judged" -eq 0 ]

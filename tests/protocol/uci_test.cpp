@@ -177,7 +177,7 @@ TEST(UciTest, SetOptionTakesTheOptionsAndRefusesTheRest) {
 TEST(UciTest, BadInputIsIgnoredAndNeverLosesTheAnswer) {
   UciEngine engine;
   ASSERT_TRUE(engine.Start());
-  const char* lines[] = {
+  const std::string lines[] = {
       "",
       "   ",
       "xyzzy",
@@ -191,9 +191,9 @@ TEST(UciTest, BadInputIsIgnoredAndNeverLosesTheAnswer) {
       "position fen not/a/fen w - - 0 1",
       "go wtime -5 btime x winc movestogo",
       "go depth",
-      std::string(400, 'x').c_str(),
+      std::string(400, 'x'),
   };
-  for (const char* line : lines) engine.Send(line);
+  for (const std::string& line : lines) engine.Send(line);
   Referee referee;
   const std::string move = engine.BestMove();
   EXPECT_TRUE(referee.IsLegal(move)) << move;
