@@ -9,6 +9,7 @@ namespace korvel {
 ShortText InputLine;
 bool OutputMuted = false;
 bool InputEnded = false;
+std::size_t InputLineLimit = InputLineLength;
 
 namespace {
 
@@ -48,7 +49,7 @@ bool PollInput(bool blocking) {
       break;
     }
     if (byte == '\n') break;
-    if (line.size() < InputLineLength) line.push_back(char(byte));
+    if (line.size() < InputLineLimit) line.push_back(char(byte));
   }
   StripLineEnd(line);
   if (InputEnded && line.empty()) {

@@ -62,10 +62,13 @@ void LogSpeed();
 // The console channel: every front end reads and writes through it, and the console log sees
 // both directions.
 
-// The line last read from standard input (at most 250 characters, without its line end and
-// trailing blanks). A stop command that a search left here is acted on by the main loop without
+// The line last read from standard input (at most InputLineLimit characters, without its line end
+// and trailing blanks). A stop command that a search left here is acted on by the main loop without
 // a new read.
 constexpr std::size_t InputLineLength = 250;
+// The longest line kept whole; the rest of a longer line is dropped. InputLineLength for the
+// WinBoard dialogue; a front end whose lines carry a whole game (UCI "position") raises it.
+extern std::size_t InputLineLimit;
 extern ShortText InputLine;
 extern bool OutputMuted;  // nothing is sent (force-mode replays, the bench)
 // Standard input has ended or cannot be read; every later read gives "quit".

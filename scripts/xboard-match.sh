@@ -2,10 +2,11 @@
 # Plays a short match of our engine against Fairy-Max in the real xboard program, headless under
 # a virtual display, and fails when a game of ours ends by an illegal move, a time forfeit, a crash
 # or a false claim. The games (xboard's PGN), xboard's debug log and the engine's protocol log are
-# kept in the output folder.
+# kept in the output folder. With --uci the engine speaks UCI through Debian's polyglot adapter
+# (whose log is kept too) instead of xboard's own protocol.
 #
 #   scripts/xboard-match.sh [--games N] [--tc 0:10] [--inc 0.1] [--mps N] [--ponder|--no-ponder]
-#                           [--engine PATH] [--fen FILE] [--out DIR] [--timeout SECONDS]
+#                           [--engine PATH] [--fen FILE] [--out DIR] [--timeout SECONDS] [--uci]
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,6 +19,7 @@ engine="$here/build/KorvelChess"
 fen=""
 out="$here/build/xboard-match"
 limit=""
+uci=0
 
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -31,16 +33,19 @@ while [ $# -gt 0 ]; do
     --fen) fen=$2; shift 2 ;;
     --out) out=$2; shift 2 ;;
     --timeout) limit=$2; shift 2 ;;
+    --uci) uci=1; shift ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
   esac
 done
 
-if [ ! -x /usr/games/xboard ] || [ ! -x /usr/games/fairymax ] || ! command -v xvfb-run >/dev/null; then
-  echo "installing xboard, xvfb and fairymax" >&2
+if [ ! -x /usr/games/xboard ] || [ ! -x /usr/games/fairymax ] || ! command -v xvfb-run >/dev/null ||
+   { [ "$uci" -eq 1 ] && [ ! -x /usr/games/polyglot ]; }; then
+  echo "installing xboard, xvfb, fairymax and polyglot" >&2
   sudo_cmd=""
   [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
   $sudo_cmd apt-get update -q >/dev/null
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -q xboard xvfb xauth fairymax >/dev/null
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -q xboard xvfb xauth fairymax \
+    polyglot >/dev/null
 fi
 
 [ -x "$engine" ] || { echo "engine not found: $engine (build it first)" >&2; exit 2; }
@@ -48,13 +53,20 @@ engine=$(cd "$(dirname "$engine")" && pwd)/$(basename "$engine")
 
 rm -rf "$out"
 mkdir -p "$out/home" "$out/engine"
+out=$(cd "$out" && pwd)
 # The engine runs in a folder of its own with the shipped settings (protocol log on) and books.
 sed -e 's/^CLOG=.*/CLOG=1/' "$here/data/korvelinit.txt" > "$out/engine/korvelinit.txt"
 grep -q '^CLOG=' "$out/engine/korvelinit.txt" || echo "CLOG=1" >> "$out/engine/korvelinit.txt"
 cp "$here"/data/*.bk "$out/engine/" 2>/dev/null || true
 
 [ -n "$limit" ] || limit=$(( games * 120 + 60 ))
-args=(-noGUI -fcp "$engine" -fd "$out/engine" -scp /usr/games/fairymax -sd "$out/home"
+first=("$engine")
+if [ "$uci" -eq 1 ]; then
+  # polyglot starts the engine in its folder and translates; it neither resigns nor claims for
+  # it unless told, and its log shows the UCI dialogue.
+  first=("/usr/games/polyglot -noini -ec $engine -ed $out/engine -log true -lf $out/polyglot.log")
+fi
+args=(-noGUI -fcp "${first[0]}" -fd "$out/engine" -scp /usr/games/fairymax -sd "$out/home"
       -mg "$games" -tc "$tc" -inc "$inc" "$ponder" -autoflag -testClaims true
       -sgf "$out/match.pgn" -debug -nameOfDebugFile "$out/xboard.debug"
       -xexit -saveSettingsOnExit false -matchPause 100 -soundProgram "")
@@ -74,6 +86,7 @@ fi
 
 # Judge the games: a game counts against us when our engine lost it by anything but the board
 # (mate or resignation), or when it ended with no result.
-"$here/scripts/judge-pgn.sh" "$out/match.pgn" "KorvelChess" "$games"
+# Under UCI the second build names itself FastKorvel.
+"$here/scripts/judge-pgn.sh" "$out/match.pgn" "KorvelChess|FastKorvel" "$games"
 judged=$?
 [ "$status" -eq 0 ] && [ "$judged" -eq 0 ]

@@ -13,6 +13,8 @@ Move BookHints[BookHintCount];
 int RootSource = 0;
 bool MoveDecided = false;
 bool PureBook = false;
+Move AllowedRootMoves[RootMoveListSize];
+int AllowedRootMoveCount = 0;
 
 namespace {
 
@@ -191,6 +193,14 @@ void RootBookkeeping(Move move, const PrincipalLine& childLine, const NodeState&
 
 bool RootMoveRules(const Position& position, NodeState& state, Move rootMove, int inCheck,
                    int& score) {
+  // 0. A move the interface left out of the search counts for nothing, from the first pass on.
+  if (AllowedRootMoveCount > 0 &&
+      std::find(AllowedRootMoves, AllowedRootMoves + AllowedRootMoveCount, rootMove) ==
+          AllowedRootMoves + AllowedRootMoveCount) {
+    score = -Infinity;
+    return true;
+  }
+
   // 1. A quiet king step to the back rank (or b2, g2) that gives no check, in the middlegame.
   if (rootMove.Kind == KindQuiet && position.Board[rootMove.To] == WhiteKing && inCheck <= 0 &&
       state.PieceMaterialBlack > 1650 &&

@@ -41,6 +41,9 @@ extern Move BookHints[BookHintCount];  // [0] the book's choice, [1..] the other
 extern int RootSource;    // 0 none, 1 book hints, 2 forced reply taken, 3 stored win taken
 extern bool MoveDecided;  // the reply is fixed without deepening
 extern bool PureBook;
+// The root moves an interface allows (entries 0..count-1); with count 0 every move is searched.
+extern Move AllowedRootMoves[RootMoveListSize];
+extern int AllowedRootMoveCount;
 
 // ---------------------------------------------------------------------------------------------
 // The search's calls up to the game that runs it. The game installs them at start-up; the search

@@ -1,4 +1,5 @@
-// The program entry: the command line, start-up, the console log, the protocol loop, and the end.
+// The program entry: the command line, start-up, the console log, the front end the first line
+// asks for, and the end.
 #include <optional>
 #include <string>
 
@@ -15,12 +16,13 @@ const char* ProgramName() { return SecondBuild() ? "FastKorvel" : "KorvelChess";
 void ShowHelp() {
   const std::string name = ProgramName();
   const std::string lines[] = {
-      "Usage: " + name + " [--help | --version]",
+      "Usage: " + name + " [--help | --version | bench]",
       "",
       name + " is a chess engine for interfaces that speak the xboard/WinBoard protocol",
       "(xboard, WinBoard, Arena, cutechess). Interfaces start it without arguments; it then",
       "reads protocol lines on standard input and answers on standard output. At a console,",
-      "type \"xboard\", \"protover 2\", \"new\", moves such as \"e2e4\", and \"quit\".",
+      "type \"xboard\", \"protover 2\", \"new\", moves such as \"e2e4\", and \"quit\". A first",
+      "line \"uci\" makes it speak UCI instead (for UCI interfaces and testing tools).",
       "",
       "It reads korvelinit.txt (settings) and the books KorvelWhite.bk and KorvelBlack.bk from",
       "the current directory, or, when korvelinit.txt is not there, from",
@@ -28,8 +30,19 @@ void ShowHelp() {
       "",
       "  --help     show this text and exit",
       "  --version  show the program's name and version and exit",
+      "  bench      run the search benchmark (node count and speed) and exit",
   };
   for (const std::string& line : lines) WriteOutputLine(line);
+}
+
+// Waits for the first line; true (the line taken) when it is "uci". Any other line stays for
+// the WinBoard handshake.
+bool FirstLineAsksForUci() {
+  while (!PollInput(true)) {
+  }
+  if (NormaliseText(InputLine) != "UCI") return false;
+  InputLine.clear();
+  return true;
 }
 
 }  // namespace
@@ -39,7 +52,6 @@ std::optional<int> HandleCommandLine(int argumentCount, const char* const* argum
   const std::string first = arguments[1];
   const bool help = first == "--help" || first == "-h";
   const bool version = first == "--version";
-  // Further commands (a benchmark, say) take their turn here.
   if (argumentCount == 2 && help) {
     ShowHelp();
     return 0;
@@ -55,7 +67,8 @@ std::optional<int> HandleCommandLine(int argumentCount, const char* const* argum
   return 2;
 }
 
-int RunProgram(BuildVariant variant, int argumentCount, const char* const* arguments) {
+int RunProgram(BuildVariant variant, int argumentCount, const char* const* arguments,
+               void (*uciSession)()) {
   SelectBuild(variant);
   if (const std::optional<int> exitCode = HandleCommandLine(argumentCount, arguments)) {
     return *exitCode;
@@ -64,7 +77,11 @@ int RunProgram(BuildVariant variant, int argumentCount, const char* const* argum
   InitFrontEnd();
   IgnoreInterrupts();
   OpenConsoleLog(StatusLine);
-  RunMainLoop();
+  if (uciSession != nullptr && FirstLineAsksForUci()) {
+    uciSession();
+  } else {
+    RunMainLoop();
+  }
   CloseConsoleLog();
   return 0;
 }

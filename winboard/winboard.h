@@ -8,12 +8,15 @@
 
 namespace korvel {
 
-// Runs the whole program for the selected build: the command line, start-up, the main loop, and
-// the end. Returns the process's exit code.
-int RunProgram(BuildVariant variant, int argumentCount, const char* const* arguments);
+// Runs the whole program for the selected build: the command line, start-up, the front end, and
+// the end. When the first input line is "uci" and the program entry gave a UCI session, that runs
+// instead of the WinBoard main loop. Returns the process's exit code.
+int RunProgram(BuildVariant variant, int argumentCount, const char* const* arguments,
+               void (*uciSession)() = nullptr);
 // The command line (after SelectBuild): nothing when the engine is to start as interfaces start
 // it, without arguments; otherwise the exit code after "--help" or "--version" has been shown,
-// or 2 after an error message on standard error for anything else.
+// or 2 after an error message on standard error for anything else. ("bench" is the program
+// entry's.)
 std::optional<int> HandleCommandLine(int argumentCount, const char* const* arguments);
 
 // ---------------------------------------------------------------------------------------------

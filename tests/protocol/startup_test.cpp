@@ -104,7 +104,7 @@ TEST_P(StartupTest, CommandLineArguments) {
   };
   const Case cases[] = {
       {{"--version"}, 0, name + " " + version + "\n", ""},
-      {{"--help"}, 0, "Usage: " + name + " [--help | --version]\n", ""},
+      {{"--help"}, 0, "Usage: " + name + " [--help | --version | bench]\n", ""},
       {{"-h"}, 0, "Usage: " + name, ""},
       {{"--frobnicate"}, 2, "", name + ": unknown argument '--frobnicate'"},
       {{"bogus"}, 2, "", "unknown argument 'bogus'"},

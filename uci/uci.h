@@ -1,0 +1,103 @@
+// UCI front end: the Universal Chess Interface beside the WinBoard one. The interface keeps the
+// game and sends it whole before every search; the engine answers each "go" with exactly one
+// "bestmove". It shares the game, the search and the output channel with the WinBoard front end
+// and reaches neither into it nor it into this one.
+#pragma once
+
+#include <cstdint>
+
+#include "game/game.h"
+#include "search/search.h"
+
+namespace korvel {
+
+// The session after the first line "uci" (start-up done, console log open): the "uci" answer,
+// then commands until "quit" or the end of input.
+void RunUciSession();
+// One command line of the session, between searches.
+void HandleUciLine(const ShortText& line);
+extern bool UciQuitRequested;
+
+// ---------------------------------------------------------------------------------------------
+// Texts.
+
+// A move of the real board (White white-coded) as UCI writes it: e2e4, e1g1, e7e8q.
+ShortText RealMoveText(Move move);
+// A move of the stored orientation (the engine's side white-coded) as UCI writes it.
+ShortText StoredMoveText(Move move);
+// A score of the side to move: "cp N", or "mate N" in moves (negative when it is mated).
+ShortText UciScoreText(int score);
+
+// ---------------------------------------------------------------------------------------------
+// Options.
+
+// The transposition tables' size in MB for a table factor, and the factor that "Hash" gives.
+int HashMegabytes(int factor);
+int HashFactorFor(long long megabytes);
+void SendOptions();
+// "setoption name ID [value X]": false (with an info string) for an unknown or malformed option.
+bool SetOption(const ShortText& line);
+
+// ---------------------------------------------------------------------------------------------
+// The game: "position" and what the engine holds of it.
+
+// The plies of a game that the parser accepts at most (the game record's pairs, one ply short),
+// and the input line that holds them all after a FEN (at most 6 characters a ply).
+constexpr int UciPlyLimit = 2 * GameRecordSize - 2;
+constexpr std::size_t UciInputLineLength = 6 * UciPlyLimit + 256;
+
+// "position startpos|fen FEN [moves ...]": the game is set to it, keeping the plies that extend
+// the game held. An illegal move or bad FEN is refused with an info string; the game is then the
+// legal one before it (or stays as it was after a bad FEN).
+void PositionCommand(const ShortText& line);
+// "ucinewgame": what belongs to the old game goes (table, history, the game held).
+void NewUciGame();
+// The engine's own moves for the side to move of the held game, in real orientation.
+int LegalMovesNow(Move (&moves)[PerftMoveListSize]);
+// Hands the game to the engine for a search: CommandLine gets the interface's last move or "/R".
+void PrepareEngineTurn();
+// After the turn: the engine's move (stored orientation) joins the held game; NoMove when the
+// turn did not end with a move.
+void RecordEngineTurn(int pairsBefore);
+// The engine's text of a real move, as an opponent's move or forced reply: E7E5, E7E8D.
+ShortText EngineMoveText(Move realMove);
+// The legal move (real orientation) of the wanted game's last position that the text names.
+Move FindLegalMove(const ShortText& text);
+// The reply to ponder on after the engine's best move (both stored orientation) in UCI text,
+// or empty when it is not legal there.
+ShortText PonderText(Move best, Move reply);
+// The held game's plies in UCI text, for tests and the console log.
+ShortText HeldGameText();
+
+// ---------------------------------------------------------------------------------------------
+// "go".
+
+struct GoParameters {
+  long long WhiteTime = -1;  // ms; -1 when not given
+  long long BlackTime = -1;
+  long long WhiteIncrement = 0;
+  long long BlackIncrement = 0;
+  int MovesToGo = 0;        // 0: sudden death
+  long long MoveTime = -1;  // ms
+  int Depth = 0;            // 0: no limit
+  std::uint64_t Nodes = 0;  // 0: no limit
+  bool Infinite = false;
+  bool Ponder = false;
+  static constexpr int SearchMovesSize = 256;
+  ShortText SearchMoves[SearchMovesSize];
+  int SearchMoveCount = 0;
+};
+// Reads the parameters after "go"; unknown words and malformed numbers are skipped.
+GoParameters ParseGo(const ShortText& line);
+// The time plan's inputs for the engine's side from the parameters: own clock, own increment,
+// moves to the next control. Without a clock the plan gets a time no search reaches.
+void ApplyTimeControl(const GoParameters& go, bool engineWhite);
+// The front end's links into the game while the engine thinks (FrontEnd).
+void TakeUciInput();
+void WaitForUciInput();
+void IgnoreTurnNews(TurnNews news, Move move, const ShortText& text);
+void ReportUciThinking(int moveCount);
+// Runs the search of "go" and sends its "bestmove".
+void GoCommand(const ShortText& line);
+
+}  // namespace korvel

@@ -1,0 +1,283 @@
+// "go": the time plan's inputs, the search through the game's turn, the input read while it
+// runs (stop, ponderhit, isready, quit), its thinking as "info" lines and the one "bestmove".
+#include <cstdlib>
+
+#include "book/book.h"
+#include "platform/platform.h"
+#include "uci/uci.h"
+
+namespace korvel {
+
+namespace {
+
+constexpr long double MillisecondsPerDay = 86400000.0L;
+// The plan's remaining time when the interface gives no clock: no search reaches its target.
+constexpr long double NoClockDays = 1000.0L;
+
+GoParameters Go;
+long double GoStart = 0;
+bool StopReceived = false;
+bool PonderPhase = false;  // "go ponder" until "ponderhit"
+int InfoLinesSent = 0;
+
+ShortText Lower(ShortText text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  }
+  return text;
+}
+
+long long MillisecondsSinceGo() {
+  return static_cast<long long>(ElapsedBetween(GoStart, TimeOfDay()) * MillisecondsPerDay);
+}
+
+bool ReadNumber(const ShortText& text, long long& value) {
+  if (text.empty() || text.size() > 15) return false;
+  char* end = nullptr;
+  value = std::strtoll(text.c_str(), &end, 10);
+  return end != nullptr && *end == '\0';
+}
+
+// The search stops now and plays its best move so far.
+void StopOnLimit() {
+  StopSearch = true;
+  StopByTime = true;
+}
+
+void StopForMove() {
+  StopSearch = true;
+  StopByInput = true;
+  MoveNowRequested = true;
+  StopReceived = true;
+}
+
+void PonderHit() {
+  PonderPhase = false;
+  ApplyTimeControl(Go, EngineHasWhite);
+  PlanMoveTime();
+  PonderTime = Elapsed();
+  PonderCredit = PonderTime / 2;
+  StartClock();
+}
+
+// One line that arrived while the engine thinks (or waits after an analysis search).
+void TakeSearchLine() {
+  const ShortText line = InputLine;
+  InputLine.clear();
+  ShortText word = Lower(line.substr(0, line.find(' ')));
+  if (word == "stop") {
+    StopForMove();
+  } else if (word == "quit") {
+    UciQuitRequested = true;
+    StopForMove();
+  } else if (word == "isready") {
+    SendLine("readyok");
+  } else if (word == "ponderhit") {
+    if (PonderPhase) PonderHit();
+  } else if (word == "debug" || word.empty()) {
+    // Nothing to do.
+  } else {
+    SendLine("info string ignored while searching: " + line.substr(0, 80));
+  }
+}
+
+}  // namespace
+
+// The game's poll then applies its clock, whose plan has no limit for these searches.
+void TakeUciInput() {
+  // The first pass must score every root move; lines wait for the first poll after it.
+  if (RecordRootMoves) return;
+  while (!StopSearch && PollInput(false)) TakeSearchLine();
+  if (StopSearch) return;
+  if (Go.Nodes > 0 && NodeCount >= Go.Nodes) StopOnLimit();
+  if (Go.MoveTime >= 0 && MillisecondsSinceGo() >= Go.MoveTime) StopOnLimit();
+}
+
+// The game waits for input only after a ponder search of its own, which a UCI game never
+// starts; a line is taken all the same, so that the wait cannot hang.
+void WaitForUciInput() {
+  if (PollInput(true)) TakeSearchLine();
+}
+
+// The turn's news belong to the WinBoard dialogue: the interface adjudicates, and the move goes
+// out as "bestmove" after the turn.
+void IgnoreTurnNews(TurnNews, Move, const ShortText&) {}
+
+void ReportUciThinking(int moveCount) {
+  const int score = RootSource == 1 ? 0 : RootBest < -31999 ? PrevRootBest : RootBest;
+  const long long milliseconds = MillisecondsSinceGo();
+  const long long nps =
+      static_cast<long long>(NodeCount * 1000 / std::uint64_t(milliseconds > 0 ? milliseconds : 1));
+  ShortText line = "info depth " + std::to_string(IterationDepth) + " score " +
+                   UciScoreText(score) + " nodes " + std::to_string(NodeCount) + " nps " +
+                   std::to_string(nps) + " time " + std::to_string(milliseconds) + " pv";
+  for (int k = 1; k <= moveCount && k <= PvLength; ++k) {
+    if (RootPV.Moves[k] == NoMove) break;
+    line += ' ';
+    line += StoredMoveText(RootPV.Moves[k]);
+  }
+  SendLine(line);
+  ++InfoLinesSent;
+}
+
+namespace {
+
+bool IsBookHint(Move move) {
+  if (move == NoMove) return false;
+  for (const Move& hint : BookHints) {
+    if (hint == move) return true;
+  }
+  return false;
+}
+
+// "searchmoves": the legal ones among them (stored orientation) limit the root; true when the
+// search is limited.
+bool LimitRootMoves(const GoParameters& go) {
+  AllowedRootMoveCount = 0;
+  for (int i = 0; i < go.SearchMoveCount && AllowedRootMoveCount < RootMoveListSize; ++i) {
+    const Move move = FindLegalMove(go.SearchMoves[i]);
+    if (move == NoMove) continue;
+    AllowedRootMoves[AllowedRootMoveCount++] = EngineHasWhite ? move : MirrorMove(move);
+  }
+  if (go.SearchMoveCount > 0 && AllowedRootMoveCount == 0) {
+    SendLine("info string searchmoves: no legal move given, all are searched");
+  }
+  return AllowedRootMoveCount > 0;
+}
+
+}  // namespace
+
+GoParameters ParseGo(const ShortText& line) {
+  GoParameters go;
+  ShortText words[128];
+  int count = 0;
+  std::size_t position = 0;
+  while (count < 128) {
+    const std::size_t begin = line.find_first_not_of(' ', position);
+    if (begin == ShortText::npos) break;
+    std::size_t end = line.find(' ', begin);
+    if (end == ShortText::npos) end = line.size();
+    words[count++] = line.substr(begin, end - begin);
+    position = end;
+  }
+  bool inSearchMoves = false;
+  for (int i = 1; i < count; ++i) {
+    const ShortText word = Lower(words[i]);
+    long long value = 0;
+    const bool hasNumber = i + 1 < count && ReadNumber(words[i + 1], value);
+    auto take = [&](long long& target) {
+      if (hasNumber) {
+        target = value < 0 ? 0 : value;
+        ++i;
+      }
+    };
+    if (word == "infinite") {
+      go.Infinite = true;
+    } else if (word == "ponder") {
+      go.Ponder = true;
+    } else if (word == "wtime") {
+      take(go.WhiteTime);
+    } else if (word == "btime") {
+      take(go.BlackTime);
+    } else if (word == "winc") {
+      take(go.WhiteIncrement);
+    } else if (word == "binc") {
+      take(go.BlackIncrement);
+    } else if (word == "movetime") {
+      take(go.MoveTime);
+    } else if (word == "movestogo" || word == "depth" || word == "nodes" || word == "mate") {
+      long long number = 0;
+      take(number);
+      if (word == "movestogo") go.MovesToGo = int(number > 10000 ? 10000 : number);
+      if (word == "depth") go.Depth = int(number > 50 ? 50 : number);
+      if (word == "nodes") go.Nodes = std::uint64_t(number);
+    } else if (word == "searchmoves") {
+      inSearchMoves = true;
+      continue;
+    } else if (inSearchMoves && go.SearchMoveCount < GoParameters::SearchMovesSize) {
+      go.SearchMoves[go.SearchMoveCount++] = word;
+      continue;
+    }
+    inSearchMoves = false;
+  }
+  return go;
+}
+
+void ApplyTimeControl(const GoParameters& go, bool engineWhite) {
+  const long long own = engineWhite ? go.WhiteTime : go.BlackTime;
+  const long long increment = engineWhite ? go.WhiteIncrement : go.BlackIncrement;
+  if (own < 0 || go.Infinite || go.MoveTime >= 0) {
+    TimeLeft = NoClockDays;
+    Increment = 0;
+    MovesPerControl = 0;
+    return;
+  }
+  TimeLeft = own / MillisecondsPerDay;
+  Increment = increment / MillisecondsPerDay;
+  // The plan counts the moves to the control from the engine's moves of the game; this count
+  // makes it see exactly the interface's number.
+  MovesPerControl = go.MovesToGo > 0 ? go.MovesToGo + EngineMoveCount : 0;
+}
+
+void GoCommand(const ShortText& line) {
+  GoStart = TimeOfDay();
+  Go = ParseGo(line);
+  StopReceived = false;
+  PonderPhase = Go.Ponder;
+
+  // 1. The game with the interface's last move waiting, the engine on the side to move.
+  PrepareEngineTurn();
+
+  // 2. The time plan and the limits; no pondering, resignation or draw claim of a WinBoard game.
+  GoParameters timed = Go;
+  if (PonderPhase) timed.Infinite = true;
+  ApplyTimeControl(timed, EngineHasWhite);
+  const int horizon = MaxHorizon;
+  const bool ponderEnabled = PonderEnabled, kibitz = KibitzOn, bookOn = BookOn;
+  if (Go.Depth > 0) MaxHorizon = Go.Depth;
+  PonderEnabled = false;
+  KibitzOn = false;
+  // The book's choice would override the interface's list of moves.
+  if (LimitRootMoves(Go)) BookOn = false;
+
+  // 3. The turn: the game plays the interface's move and the engine's reply.
+  const int pairsBefore = GameRecordCount;
+  InfoLinesSent = 0;
+  Dispatch();
+  CommandLine.clear();
+  MaxHorizon = horizon;
+  PonderEnabled = ponderEnabled;
+  KibitzOn = kibitz;
+  BookOn = bookOn;
+  AllowedRootMoveCount = 0;
+  const Move engineMove = GameRecordCount == pairsBefore + 1 && GameRecordCount <= GameRecordSize
+                              ? GameRecord[GameRecordCount].engineMove
+                          : GameRecordCount == pairsBefore + 1 ? RootPV.Moves[1]
+                                                               : NoMove;
+  const Move reply = RootPV.Moves[2];
+  const bool fromBook = RootSource == 1 && IsBookHint(engineMove);
+  RecordEngineTurn(pairsBefore);
+
+  // 4. Analysis and pondering answer only after "stop" (or "ponderhit").
+  while ((Go.Infinite || PonderPhase) && !StopReceived && !UciQuitRequested) {
+    if (!PollInput(true)) continue;
+    const bool ponder = PonderPhase;
+    TakeSearchLine();
+    if (ponder && !PonderPhase) break;
+  }
+
+  // 5. A reply that no iteration showed (a mate found at once, a book move) is shown now.
+  if (InfoLinesSent == 0 && engineMove != NoMove) ReportUciThinking(PvLength);
+
+  // 6. Exactly one answer: the move played, else any legal move, else none.
+  ShortText best = engineMove == NoMove ? ShortText() : StoredMoveText(engineMove);
+  if (best.empty()) {
+    Move legal[PerftMoveListSize];
+    best = LegalMovesNow(legal) > 0 ? RealMoveText(legal[0]) : ShortText("0000");
+  }
+  if (fromBook) SendLine("info string book move " + best);
+  const ShortText ponder = engineMove == NoMove ? ShortText() : PonderText(engineMove, reply);
+  SendLine("bestmove " + best + (ponder.empty() ? ShortText() : " ponder " + ponder));
+}
+
+}  // namespace korvel

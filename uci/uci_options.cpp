@@ -1,0 +1,119 @@
+// The UCI options: the transposition tables' size, the single search thread, pondering, the
+// engine's own books, clearing the tables, and KorvelChess's search switch.
+#include <cstdlib>
+
+#include "book/book.h"
+#include "uci/uci.h"
+
+namespace korvel {
+
+namespace {
+
+constexpr int SmallestFactor = 1;
+constexpr int LargestFactor = 64;
+// Two tables (odd and even plies) of factor × 65536 buckets each.
+constexpr long long BytesPerFactor = 2LL * 65536 * sizeof(TableBucket);
+constexpr const char* SelectiveSearchName = "Selective Search";
+
+bool PonderOption = false;
+
+ShortText Lower(ShortText text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  }
+  return text;
+}
+
+// "true" or "false", as interfaces send a check option's value.
+bool ReadCheck(const ShortText& value, bool& on) {
+  const ShortText word = Lower(value);
+  if (word != "true" && word != "false") return false;
+  on = word == "true";
+  return true;
+}
+
+bool ReadWhole(const ShortText& value, long long& number) {
+  if (value.empty() || value.size() > 12) return false;
+  char* end = nullptr;
+  number = std::strtoll(value.c_str(), &end, 10);
+  return end != nullptr && *end == '\0';
+}
+
+void Refuse(const ShortText& what) { SendLine("info string " + what); }
+
+}  // namespace
+
+int HashMegabytes(int factor) { return int(factor * BytesPerFactor / (1024 * 1024)); }
+
+int HashFactorFor(long long megabytes) {
+  int factor = SmallestFactor;
+  while (factor < LargestFactor && HashMegabytes(factor * 2) <= megabytes) factor *= 2;
+  return factor;
+}
+
+void SendOptions() {
+  SendLine("option name Hash type spin default " + std::to_string(HashMegabytes(TableSizeFactor)) +
+           " min " + std::to_string(HashMegabytes(SmallestFactor)) + " max " +
+           std::to_string(HashMegabytes(LargestFactor)));
+  SendLine("option name Threads type spin default 1 min 1 max 1");
+  SendLine(ShortText("option name Ponder type check default ") + (PonderOption ? "true" : "false"));
+  SendLine(ShortText("option name OwnBook type check default ") + (BookOn ? "true" : "false"));
+  SendLine("option name Clear Hash type button");
+  if (!SecondBuild()) {
+    SendLine(ShortText("option name ") + SelectiveSearchName + " type check default " +
+             (GSEL != 0 ? "true" : "false"));
+  }
+}
+
+bool SetOption(const ShortText& line) {
+  // "setoption name <id> [value <x>]": the id may hold blanks, the value too.
+  const ShortText lower = Lower(line);
+  const std::size_t namePosition = lower.find(" name ");
+  if (namePosition == ShortText::npos) {
+    Refuse("setoption without a name");
+    return false;
+  }
+  const std::size_t nameStart = namePosition + 6;
+  const std::size_t valuePosition = lower.find(" value ", nameStart);
+  ShortText name = lower.substr(
+      nameStart, valuePosition == ShortText::npos ? ShortText::npos : valuePosition - nameStart);
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  ShortText value = valuePosition == ShortText::npos ? ShortText() : line.substr(valuePosition + 7);
+  while (!value.empty() && value.front() == ' ') value.erase(0, 1);
+  while (!value.empty() && value.back() == ' ') value.pop_back();
+
+  long long number = 0;
+  bool on = false;
+  if (name == "hash" && ReadWhole(value, number)) {
+    const int factor = HashFactorFor(number);
+    if (factor != TableSizeFactor && !InitTransTable(factor)) {
+      Refuse("Hash: only " + std::to_string(HashMegabytes(TableSizeFactor)) + " MB available");
+    }
+    HashSizeFactor = TableSizeFactor;
+    return true;
+  }
+  if (name == "threads" && ReadWhole(value, number)) {
+    if (number != 1) Refuse("Threads: the search uses one thread");
+    return number == 1;
+  }
+  if (name == "ponder" && ReadCheck(value, on)) {
+    PonderOption = on;
+    return true;
+  }
+  if (name == "ownbook" && ReadCheck(value, on)) {
+    BookOn = on;
+    return true;
+  }
+  if (name == "clear hash") {
+    ClearTransTable();
+    return true;
+  }
+  if (!SecondBuild() && name == Lower(SelectiveSearchName) && ReadCheck(value, on)) {
+    GSEL = on ? -1 : 0;
+    return true;
+  }
+  Refuse("unknown option or value: " + line.substr(nameStart));
+  return false;
+}
+
+}  // namespace korvel
