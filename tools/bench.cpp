@@ -19,18 +19,6 @@ int Usage() {
   return 2;
 }
 
-// The start-up steps the search needs, without the settings file, the books or the console.
-void InitTables() {
-  InitBoardTables();
-  InitEvaluationGeometry();
-  InitClock();
-  InitOutputTexts();
-  InitTransTable(BenchTableFactor);
-  InitHashKeys();
-  InitEvaluationTables();
-  SetClockDefaults();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,22 +35,5 @@ int main(int argc, char** argv) {
     }
   }
 
-  InitTables();
-  SelectBuild(variant);
-  const BenchReport report = RunBench(depth);
-  if (!report.Ok) {
-    std::fprintf(stderr, "bench: a bench position was refused by the position reader\n");
-    return 1;
-  }
-  std::printf("%s, depth %d\n", VersionText.c_str(), depth);
-  for (int i = 0; i < BenchPositionCount; ++i) {
-    std::printf("Position %d: %llu nodes  %s\n", i + 1,
-                static_cast<unsigned long long>(report.Nodes[i]), BenchPositions[i]);
-  }
-  const double seconds = report.Seconds > 0 ? report.Seconds : 1e-9;
-  std::printf("Search time (ms, processor): %.0f\n", report.Seconds * 1000);
-  std::printf("Nodes searched: %llu\n", static_cast<unsigned long long>(report.TotalNodes));
-  std::printf("Nodes/second: %llu\n",
-              static_cast<unsigned long long>(double(report.TotalNodes) / seconds));
-  return 0;
+  return RunBenchCommand(variant, depth, true);
 }

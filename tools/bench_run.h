@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <iterator>
 #include <vector>
@@ -134,6 +135,39 @@ inline BenchReport RunBench(int depth, const std::vector<int>& order = {}) {
     report.TotalNodes += nodes;
   }
   return report;
+}
+
+// The bench as a command, for the bench tool and for "KorvelChess bench": builds the tables the
+// search needs (no settings file, books or console), searches the list with the given build's
+// rules and prints the name, each position's nodes when asked, and the last two lines that
+// testing frameworks read ("Nodes searched: N", "Nodes/second: M"). Returns the exit code.
+inline int RunBenchCommand(BuildVariant variant, int depth, bool eachPosition) {
+  InitBoardTables();
+  InitEvaluationGeometry();
+  InitClock();
+  InitOutputTexts();
+  InitTransTable(BenchTableFactor);
+  InitHashKeys();
+  InitEvaluationTables();
+  SetClockDefaults();
+  SelectBuild(variant);
+  const BenchReport report = RunBench(depth);
+  if (!report.Ok) {
+    std::fprintf(stderr, "bench: a bench position was refused by the position reader\n");
+    return 1;
+  }
+  std::printf("%s %s, depth %d\n", SecondBuild() ? "FastKorvel" : "KorvelChess",
+              VersionText.c_str(), depth);
+  for (int i = 0; eachPosition && i < BenchPositionCount; ++i) {
+    std::printf("Position %d: %llu nodes  %s\n", i + 1,
+                static_cast<unsigned long long>(report.Nodes[i]), BenchPositions[i]);
+  }
+  const double seconds = report.Seconds > 0 ? report.Seconds : 1e-9;
+  if (eachPosition) std::printf("Search time (ms, processor): %.0f\n", report.Seconds * 1000);
+  std::printf("Nodes searched: %llu\n", static_cast<unsigned long long>(report.TotalNodes));
+  std::printf("Nodes/second: %llu\n",
+              static_cast<unsigned long long>(double(report.TotalNodes) / seconds));
+  return 0;
 }
 
 }  // namespace korvel
