@@ -13,21 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/protocol/programs.h"
 #include "tests/protocol/random_game.h"
 #include "tests/protocol/session.h"
 
 namespace korvel {
 namespace {
-
-struct Program {
-  const char* name;
-  const char* path;
-};
-
-const Program Programs[] = {{"KorvelChess", KORVEL_CHESS_PROGRAM},
-                            {"FastKorvel", FAST_KORVEL_PROGRAM}};
-
-void PrintTo(const Program& program, std::ostream* stream) { *stream << program.name; }
 
 // The referee's move for a typed one: the promotion letter in capitals, a queen without one.
 bool PlayTyped(Referee& referee, std::string move) {

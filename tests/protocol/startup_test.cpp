@@ -9,22 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/protocol/programs.h"
 #include "tests/support/engine_process.h"
 
 namespace korvel {
 namespace {
 
 using namespace std::chrono_literals;
-
-struct Program {
-  const char* name;
-  const char* path;
-};
-
-const Program Programs[] = {{"KorvelChess", KORVEL_CHESS_PROGRAM},
-                            {"FastKorvel", FAST_KORVEL_PROGRAM}};
-
-void PrintTo(const Program& program, std::ostream* stream) { *stream << program.name; }
 
 class StartupTest : public ::testing::TestWithParam<Program> {
  protected:
