@@ -141,7 +141,24 @@ extern ShortText PredictedMoveText;  // predicted move as MoveToText gives it, e
 // announces it and the end of the game, and ponders on the expected answer when allowed.
 void PlayTurn();
 void NewGame();
-// A new game from a set-up position (stored orientation): what the position readers end with.
+
+// Games from a set-up position. ReadPositionFile and ReadEpd read the text and start a new game
+// from it with the engine as the side to move; a text that names no position, or a position the
+// engine cannot play (CheckSetUpPosition), sets the error flag and leaves the game and
+// EngineHasWhite as they were.
+void ReadPositionFile(const ShortText& fileName, bool& error);
+void ReadEpd(const ShortText& line, bool& error);
+// The position the last game was set up from, in real orientation, so that the front end can
+// restart that game in either orientation; LastSetUpActive turns false once a game starts from
+// the start position.
+extern SetUpRecord LastSetUp;
+extern bool LastSetUpActive;
+// Checks the position (stored orientation for engineHasWhite, the engine to move), records it as
+// LastSetUp and starts the game from it; false, with nothing changed, when it cannot be played.
+bool StartGameFromSetUp(Position position, bool engineHasWhite, int halfMoveClock, int moveNumber);
+// True when the current game began from LastSetUp in the orientation EngineHasWhite gives.
+bool GameBeganFromSetUp();
+// The new game under StartGameFromSetUp (stored orientation), LastSetUp already written.
 void StartGameFromPosition(const Position& position, int halfMoveClock);
 // A new game from LastSetUp with the engine on the given real side.
 void RestartFromSetUp(bool engineHasWhite);
@@ -187,8 +204,7 @@ extern FrontEndLinks FrontEnd;
 // What the search does every 32768 nodes: the front end's input, the clock, the ponder hit or
 // miss; true when the node must return at once.
 bool PollPoint();
-// Start-up: the game's routines into the links of the floors below: the search's SearchHooks
-// and the position readers' StartSetUpGame.
+// Start-up: the game's routines into the search's SearchHooks.
 void InstallGameLinks();
 
 // ---------------------------------------------------------------------------------------------

@@ -59,13 +59,6 @@ void RecordUnansweredMove(Move opponentMove, PieceCode opponentPiece) {
   }
 }
 
-// The move as a command text, without the separators of MoveToText: E7E5, E5D6, E7E8D.
-ShortText CommandText(Move move) {
-  ShortText text = NormaliseText(MoveToText(move));
-  std::erase_if(text, [](char c) { return c == '-' || c == 'X'; });
-  return text;
-}
-
 // The promoted piece of an opponent's promotion, by the Dutch letter after the squares.
 PieceCode OpponentPromotion(const ShortText& text) {
   char letter = text.size() > 4 ? text[4] : 'D';

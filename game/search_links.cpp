@@ -1,6 +1,5 @@
 // The game's two seams. Downwards: the search calls nothing of the game by name; what it needs of
-// the clock, the input, the book and the output reaches it through SearchHooks, installed here
-// (as is StartSetUpGame, through which the position readers start their game).
+// the clock, the input, the book and the output reaches it through SearchHooks, installed here.
 // Upwards: the game calls nothing of the front end by name; the front end that runs the program
 // installs FrontEnd, so that the WinBoard front end and any other share the game, the search and
 // the output channel.
@@ -101,7 +100,6 @@ bool PollPoint() {
 void InstallGameLinks() {
   SearchHooks = {PollPoint,   KeepDeepening, RootMoveTimeTest,
                  NewBestMove, ReplyDecided,  ConsultBook};
-  StartSetUpGame = StartGameFromPosition;
 }
 
 }  // namespace korvel

@@ -1,11 +1,15 @@
-// Games that begin from a set-up position: the new game the position readers start, and the
-// restart of such a game with the engine on either side.
+// Games that begin from a set-up position: the two position readers' new game, the record of the
+// position the game began from, and the restart of such a game with the engine on either side.
 #include <algorithm>
+#include <cstring>
 
 #include "game/game.h"
 #include "search/search.h"
 
 namespace korvel {
+
+SetUpRecord LastSetUp;
+bool LastSetUpActive = false;
 
 void StartGameFromPosition(const Position& position, int halfMoveClock) {
   NewGame();
@@ -21,6 +25,44 @@ void StartGameFromPosition(const Position& position, int halfMoveClock) {
   // each side has made N - 1 moves, and White one more when Black is to move.
   const bool whiteMovedMore = EngineHasWhite && !LastSetUp.WhiteToMove;
   EngineMoveCount = std::max(LastSetUp.MoveNumber - 1, 0) + (whiteMovedMore ? 1 : 0);
+}
+
+bool StartGameFromSetUp(Position position, bool engineHasWhite, int halfMoveClock, int moveNumber) {
+  if (!CheckSetUpPosition(position)) return false;
+  EngineHasWhite = engineHasWhite;
+  LastSetUp.Board = engineHasWhite ? position : MirrorPosition(position);
+  LastSetUp.WhiteToMove = engineHasWhite;
+  LastSetUp.HalfMoveClock = halfMoveClock;
+  LastSetUp.MoveNumber = moveNumber;
+  LastSetUpActive = true;
+  StartGameFromPosition(position, halfMoveClock);
+  return true;
+}
+
+namespace {
+
+// The engine takes the side to move of the record.
+bool StartGameFromRecord(const SetUpRecord& record) {
+  const Position stored = record.WhiteToMove ? record.Board : MirrorPosition(record.Board);
+  return StartGameFromSetUp(stored, record.WhiteToMove, record.HalfMoveClock, record.MoveNumber);
+}
+
+}  // namespace
+
+void ReadEpd(const ShortText& line, bool& error) {
+  SetUpRecord record;
+  error = !ParseEpd(line, record) || !StartGameFromRecord(record);
+}
+
+void ReadPositionFile(const ShortText& fileName, bool& error) {
+  SetUpRecord record;
+  error = !ParsePositionFile(fileName, record) || !StartGameFromRecord(record);
+}
+
+bool GameBeganFromSetUp() {
+  if (!LastSetUpActive) return false;
+  const Position start = EngineHasWhite ? LastSetUp.Board : MirrorPosition(LastSetUp.Board);
+  return std::memcmp(&start, &GameStartPosition, sizeof(Position)) == 0;
 }
 
 void RestartFromSetUp(bool engineHasWhite) {

@@ -116,13 +116,10 @@ bool RunMoveSequence(TextFileWriter& result, const ShortText& copy, long double&
   bool failed = false;
   ApplyMoveText(copy, failed);
   // The game starts afresh from the position reached, with a history that holds only it. The
-  // position is copied first: starting a game resets GamePosition. The moves are not checked for
-  // legality, so the position is checked as a set-up one (a pawn on the last rank, a king
+  // position is passed as a copy: starting a game resets GamePosition. The moves are not checked
+  // for legality, so the position is checked as a set-up one (a pawn on the last rank, a king
   // taken, the side not to move in check).
-  if (!failed) {
-    Position reached = GamePosition;
-    failed = !CheckSetUpPosition(reached) || !StartGameFromSetUp(reached, 0, 1);
-  }
+  if (!failed) failed = !StartGameFromSetUp(GamePosition, EngineHasWhite, 0, 1);
   if (failed) return result.WriteLine(copy) && result.WriteLine("\\> variant fout ");
 
   TestSearchReport report;

@@ -1,61 +1,58 @@
-// Setting a game up from an EPD or FEN line, and the checks and the new-game steps that both
-// position readers share.
-#include <cstring>
-
+// Reading a position from an EPD or FEN line into a set-up record, and the checks a position
+// must pass before a game can start from it.
 #include "position/position.h"
 
 namespace korvel {
-
-SetUpRecord LastSetUp;
-SetUpGameStarter StartSetUpGame = nullptr;
 
 namespace {
 
 bool IsKing(PieceCode code) { return code == WhiteKing || code == BlackKing; }
 bool IsPawn(PieceCode code) { return code == WhitePawn || code == BlackPawn; }
 
-// The piece code of a FEN letter for the stored orientation: the engine's pieces are white-coded,
-// so when the engine has Black the real white pieces get the black codes.
 PieceCode PieceOfLetter(char letter) {
-  const bool upper = letter >= 'A' && letter <= 'Z';
-  const char kind = upper ? letter : char(letter - 'a' + 'A');
-  PieceCode white = Empty;
-  switch (kind) {
+  switch (letter) {
     case 'P':
-      white = WhitePawn;
-      break;
+      return WhitePawn;
     case 'N':
-      white = WhiteKnight;
-      break;
+      return WhiteKnight;
     case 'B':
-      white = WhiteBishop;
-      break;
+      return WhiteBishop;
     case 'R':
-      white = WhiteRook;
-      break;
+      return WhiteRook;
     case 'Q':
-      white = WhiteQueen;
-      break;
+      return WhiteQueen;
     case 'K':
-      white = WhiteKing;
-      break;
+      return WhiteKing;
+    case 'p':
+      return BlackPawn;
+    case 'n':
+      return BlackKnight;
+    case 'b':
+      return BlackBishop;
+    case 'r':
+      return BlackRook;
+    case 'q':
+      return BlackQueen;
+    case 'k':
+      return BlackKing;
     default:
       return Empty;
   }
-  const bool whiteCoded = upper == EngineHasWhite;
-  return whiteCoded ? white : PieceCode(white + 1);
 }
 
-// The board field of a FEN line onto the position. Each rank of the text is counted, so that a
+// The board field of a FEN line onto the real board. Each rank of the text is counted, so that a
 // rank with more than eight squares, a skip past the h-file or a ninth rank is refused before
-// anything is written outside the playing squares.
-bool PlaceBoardText(const ShortText& board, Position& position) {
+// anything is written outside the playing squares. Other characters are passed over; exact tells
+// whether the text was a strict FEN board (eight ranks of eight squares, nothing else).
+bool PlaceBoardText(const ShortText& board, Position& position, bool& exact) {
   int rank = 0;  // 0 is the text's first rank (rank 8)
   int file = 0;  // squares of the current rank used so far
+  exact = true;
   for (char c : board) {
-    const int rowStart = EngineHasWhite ? 90 - 10 * rank : 20 + 10 * rank;
+    const int rowStart = 90 - 10 * rank;
     if (c == '/') {
       if (rank == 7) return false;
+      if (file != 8) exact = false;
       ++rank;
       file = 0;
     } else if (PieceCode code = PieceOfLetter(c); code != Empty) {
@@ -67,8 +64,11 @@ bool PlaceBoardText(const ShortText& board, Position& position) {
     } else if (c >= '1' && c <= '8') {
       file += c - '0';
       if (file > 8) return false;
+    } else {
+      exact = false;
     }
   }
+  if (rank != 7 || file != 8) exact = false;
   return true;
 }
 
@@ -103,7 +103,40 @@ void ReadClockFields(const ShortText& tail, int& halfMoveClock, int& moveNumber)
   }
 }
 
+// En passant: the square a pawn of the other side has just passed over, named in the tail, next
+// to a pawn of the side to move, with the passed square empty. The record keeps the square the
+// pawn arrived on.
+int EnPassantSquare(const Position& position, bool whiteToMove, const ShortText& tail) {
+  const int passedRow = whiteToMove ? 70 : 40;  // rank 6 or rank 3
+  const int forward = whiteToMove ? -10 : 10;   // from the passed square to the arrival square
+  const PieceCode passer = whiteToMove ? BlackPawn : WhitePawn;
+  const PieceCode taker = whiteToMove ? WhitePawn : BlackPawn;
+  for (int file = 1; file <= 8; ++file) {
+    const int passed = passedRow + file;
+    const int arrival = passed + forward;
+    if (position.Board[arrival] != passer || position.Board[passed] != Empty) continue;
+    if (position.Board[arrival - 1] != taker && position.Board[arrival + 1] != taker) continue;
+    const ShortText name{char('a' + file - 1), char('0' + passedRow / 10 - 1)};
+    if (tail.find(name) != ShortText::npos) return arrival;
+  }
+  return 0;
+}
+
 }  // namespace
+
+void KeepHomeCastling(Position& position) {
+  int white = 0, black = 0;
+  if (position.Board[25] == WhiteKing) {
+    if (position.Board[28] == WhiteRook) white |= CastleShort;
+    if (position.Board[21] == WhiteRook) white |= CastleLong;
+  }
+  if (position.Board[95] == BlackKing) {
+    if (position.Board[98] == BlackRook) black |= CastleShort;
+    if (position.Board[91] == BlackRook) black |= CastleLong;
+  }
+  position.CastleWhite = std::uint8_t(position.CastleWhite & white);
+  position.CastleBlack = std::uint8_t(position.CastleBlack & black);
+}
 
 bool CheckSetUpPosition(Position& position) {
   int kings[3] = {0, 0, 0};
@@ -137,98 +170,47 @@ bool CheckSetUpPosition(Position& position) {
 
   // Castling needs the king and the rook on their home squares; otherwise make-move would move
   // a rook that is not there.
-  int white = 0, black = 0;
-  if (position.Board[25] == WhiteKing) {
-    if (position.Board[28] == WhiteRook) white |= CastleShort;
-    if (position.Board[21] == WhiteRook) white |= CastleLong;
-  }
-  if (position.Board[95] == BlackKing) {
-    if (position.Board[98] == BlackRook) black |= CastleShort;
-    if (position.Board[91] == BlackRook) black |= CastleLong;
-  }
-  position.CastleWhite = std::uint8_t(position.CastleWhite & white);
-  position.CastleBlack = std::uint8_t(position.CastleBlack & black);
+  KeepHomeCastling(position);
   return true;
 }
 
-bool StartGameFromSetUp(const Position& position, int halfMoveClock, int moveNumber) {
-  if (StartSetUpGame == nullptr) return false;
-  LastSetUp.Board = EngineHasWhite ? position : MirrorPosition(position);
-  LastSetUp.WhiteToMove = EngineHasWhite;
-  LastSetUp.HalfMoveClock = halfMoveClock;
-  LastSetUp.MoveNumber = moveNumber;
-  LastSetUp.Active = true;
-  StartSetUpGame(position, halfMoveClock);
-  return true;
-}
-
-bool GameBeganFromSetUp() {
-  if (!LastSetUp.Active) return false;
-  const Position start = EngineHasWhite ? LastSetUp.Board : MirrorPosition(LastSetUp.Board);
-  return std::memcmp(&start, &GameStartPosition, sizeof(Position)) == 0;
-}
-
-void ReadEpd(const ShortText& line, bool& error) {
-  error = true;
-
+bool ParseEpd(const ShortText& line, SetUpRecord& record) {
   // 1. Operations and comments are cut off: everything from ";", then from "am", then from "bm".
   ShortText text = line.substr(0, line.find(';'));
   text = text.substr(0, text.find("am"));
   text = text.substr(0, text.find("bm"));
 
-  // 2. The side to move; without one nothing changes.
-  bool engineWhite = true;
+  // 2. The side to move; without one there is no position.
+  bool whiteToMove = true;
   std::size_t side = text.find(" w ");
   if (side == ShortText::npos) {
     side = text.find(" b ");
-    if (side == ShortText::npos) return;
-    engineWhite = false;
+    if (side == ShortText::npos) return false;
+    whiteToMove = false;
   }
-  const bool entryOrientation = EngineHasWhite;
-  EngineHasWhite = engineWhite;
 
   // 3. The tail starts at the blank after the side letter; the board stands before the side.
   const ShortText tail = text.substr(side + 2);
-  const ShortText board = text.substr(0, side);
   Position position = EmptyBoard;
+  bool exactBoard = true;
+  if (!PlaceBoardText(text.substr(0, side), position, exactBoard)) return false;
 
-  // 4. Castling letters anywhere in the tail, each counted once; the real colours are swapped
-  // when the engine has Black.
-  std::uint8_t& realWhite = engineWhite ? position.CastleWhite : position.CastleBlack;
-  std::uint8_t& realBlack = engineWhite ? position.CastleBlack : position.CastleWhite;
-  if (tail.find('K') != ShortText::npos) realWhite |= CastleShort;
-  if (tail.find('Q') != ShortText::npos) realWhite |= CastleLong;
-  if (tail.find('k') != ShortText::npos) realBlack |= CastleShort;
-  if (tail.find('q') != ShortText::npos) realBlack |= CastleLong;
+  // 4. Castling letters anywhere in the tail, each counted once, kept only where the king and
+  // the rook stand at home.
+  if (tail.find('K') != ShortText::npos) position.CastleWhite |= CastleShort;
+  if (tail.find('Q') != ShortText::npos) position.CastleWhite |= CastleLong;
+  if (tail.find('k') != ShortText::npos) position.CastleBlack |= CastleShort;
+  if (tail.find('q') != ShortText::npos) position.CastleBlack |= CastleLong;
+  KeepHomeCastling(position);
 
-  // 5. The board.
-  if (!PlaceBoardText(board, position)) {
-    EngineHasWhite = entryOrientation;
-    return;
-  }
-
-  // 6. En passant: the square a pawn of the other side has just passed over, named in the tail,
-  // next to a pawn of the side to move, with the passed square empty.
-  for (int square = 71; square <= 78 && position.EpSquare == 0; ++square) {
-    if (position.Board[square - 10] != BlackPawn || position.Board[square] != Empty) continue;
-    if (position.Board[square - 11] != WhitePawn && position.Board[square - 9] != WhitePawn) {
-      continue;
-    }
-    ShortText name = SquareToText(square);
-    name[0] = char(name[0] - 'A' + 'a');
-    if (tail.find(name) != ShortText::npos) position.EpSquare = std::uint8_t(square - 10);
-  }
-
-  if (!CheckSetUpPosition(position)) {
-    EngineHasWhite = entryOrientation;
-    return;
-  }
-
-  // 7. A new game from the position.
-  int halfMoveClock = 0, moveNumber = 1;
-  ReadClockFields(tail, halfMoveClock, moveNumber);
-  error = !StartGameFromSetUp(position, halfMoveClock, moveNumber);
-  if (error) EngineHasWhite = entryOrientation;
+  // 5. En passant and the clocks.
+  position.EpSquare = std::uint8_t(EnPassantSquare(position, whiteToMove, tail));
+  record = SetUpRecord{};
+  record.Board = position;
+  record.WhiteToMove = whiteToMove;
+  record.ExactBoard = exactBoard;
+  ReadClockFields(tail, record.HalfMoveClock, record.MoveNumber);
+  return true;
 }
 
 }  // namespace korvel

@@ -97,76 +97,18 @@ std::uint64_t Perft(const Position& position, bool whiteCodedToMove, int depth,
 }
 
 bool ReadPerftFen(const ShortText& fen, bool mirrored, Position& position, bool& whiteCodedToMove) {
-  std::string fields[4];
-  std::size_t field = 0;
-  for (std::size_t i = 0; i < fen.size() && field < 4; ++i) {
-    if (fen[i] == ' ' || fen[i] == '\t') {
-      if (!fields[field].empty()) ++field;
-    } else {
-      fields[field] += fen[i];
-    }
+  // The game's own reader, with a blank after the text so that a FEN of the board and the side
+  // alone still names its side; perft needs one king a side to test for check.
+  SetUpRecord record;
+  if (!ParseEpd(fen + " ", record) || !record.ExactBoard) return false;
+  int kings[2] = {0, 0};
+  for (PieceCode code : record.Board.Board) {
+    if (code == WhiteKing) ++kings[0];
+    if (code == BlackKing) ++kings[1];
   }
-  if (fields[0].empty() || fields[1].empty()) return false;
-
-  // The real board first, then mirrored when the engine is to hold Black.
-  Position real = EmptyBoard;
-  int rank = 8, file = 1;
-  int kings[3] = {0, 0, 0};
-  for (char c : fields[0]) {
-    if (c == '/') {
-      if (file != 9 || rank == 1) return false;
-      --rank;
-      file = 1;
-    } else if (c >= '1' && c <= '8') {
-      file += c - '0';
-      if (file > 9) return false;
-    } else {
-      static const std::string letters = "PNBRQKpnbrqk";
-      static constexpr PieceCode codes[12] = {WhitePawn,   WhiteKnight, WhiteBishop, WhiteRook,
-                                              WhiteQueen,  WhiteKing,   BlackPawn,   BlackKnight,
-                                              BlackBishop, BlackRook,   BlackQueen,  BlackKing};
-      const std::size_t letter = letters.find(c);
-      if (letter == std::string::npos || file > 8) return false;
-      const int square = 10 * (rank + 1) + file;
-      real.Board[square] = codes[letter];
-      if (codes[letter] == WhiteKing) ++kings[1], real.KingWhite = std::uint8_t(square);
-      if (codes[letter] == BlackKing) ++kings[2], real.KingBlack = std::uint8_t(square);
-      ++file;
-    }
-  }
-  if (rank != 1 || file != 9 || kings[1] != 1 || kings[2] != 1) return false;
-
-  if (fields[1] != "w" && fields[1] != "b") return false;
-  const bool whiteToMove = fields[1] == "w";
-
-  for (char c : fields[2]) {
-    if (c == 'K') real.CastleWhite |= CastleShort;
-    if (c == 'Q') real.CastleWhite |= CastleLong;
-    if (c == 'k') real.CastleBlack |= CastleShort;
-    if (c == 'q') real.CastleBlack |= CastleLong;
-  }
-  // A right without its king and rook at home would let make-move conjure a rook.
-  if (real.Board[25] != WhiteKing) real.CastleWhite = 0;
-  if (real.Board[28] != WhiteRook) real.CastleWhite &= CastleLong;
-  if (real.Board[21] != WhiteRook) real.CastleWhite &= CastleShort;
-  if (real.Board[95] != BlackKing) real.CastleBlack = 0;
-  if (real.Board[98] != BlackRook) real.CastleBlack &= CastleLong;
-  if (real.Board[91] != BlackRook) real.CastleBlack &= CastleShort;
-
-  // FEN names the square passed over; the record keeps the arrival square, and only when a
-  // pawn of the side to move stands beside it.
-  const std::string& ep = fields[3];
-  if (ep.size() == 2 && ep[0] >= 'a' && ep[0] <= 'h' && (ep[1] == '3' || ep[1] == '6')) {
-    const int epFile = ep[0] - 'a' + 1;
-    const int arrival = ep[1] == '3' ? 50 + epFile : 60 + epFile;
-    const PieceCode taker = whiteToMove ? WhitePawn : BlackPawn;
-    if (real.Board[arrival - 1] == taker || real.Board[arrival + 1] == taker) {
-      real.EpSquare = std::uint8_t(arrival);
-    }
-  }
-
-  position = mirrored ? MirrorPosition(real) : real;
-  whiteCodedToMove = whiteToMove != mirrored;
+  if (kings[0] != 1 || kings[1] != 1) return false;
+  position = mirrored ? MirrorPosition(record.Board) : record.Board;
+  whiteCodedToMove = record.WhiteToMove != mirrored;
   return true;
 }
 

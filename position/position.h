@@ -220,8 +220,13 @@ constexpr bool IsPlayingSquare(int index) {
 ShortText NormaliseText(const ShortText& text);
 ShortText SquareToText(int square);
 int TextToSquare(const ShortText& text);
+// The same for the orientation given instead of the one in force.
+int TextToSquare(const ShortText& text, bool engineHasWhite);
 Move TextToMove(const ShortText& text);
 ShortText MoveToText(Move move);
+// The move as a command text: capitals, without the separators of MoveToText (E7E5, E5D6,
+// E7E8D), the form in which forced replies and predicted moves are written.
+ShortText CommandText(Move move);
 int TextToNumber(const ShortText& text, bool& error);
 
 // ---------------------------------------------------------------------------------------------
@@ -313,47 +318,37 @@ Move MirrorMove(Move move);
 bool PlayLegalMove(const Position& before, Move move, bool whiteCodedMoves, Position& after);
 std::uint64_t Perft(const Position& position, bool whiteCodedToMove, int depth,
                     const PerftGenerators& generators = {});
-// A plain FEN reader for perft and tests (the game's own readers come with the position texts):
-// fills the king squares, keeps only castling rights whose king and rook stand at home and an
-// en-passant square only when it can be taken. mirrored stores the real board mirrored with the
-// colours swapped, as when the engine has Black. False on a malformed placement or side.
+// A FEN position for perft, the tools and the tests, read by ParseEpd without the game's limits
+// on men: mirrored stores the real board mirrored with the colours swapped, as when the engine
+// has Black. False unless the board is exact, on a missing side, or without one king a side.
 bool ReadPerftFen(const ShortText& fen, bool mirrored, Position& position, bool& whiteCodedToMove);
 
 // ---------------------------------------------------------------------------------------------
-// Position texts: the engine's own position file and EPD/FEN lines. On success both start a new
-// game from the position read, with the engine as the side to move. A position the engine cannot
-// play (a malformed board text, a missing or second king, more than 8 pawns or 16 men of a side,
-// a pawn on the first or last rank, the side not to move in check) is rejected with the error
-// flag set; the game and EngineHasWhite are then left as they were.
-void ReadPositionFile(const ShortText& fileName, bool& error);
-void ReadEpd(const ShortText& line, bool& error);
+// Position texts: EPD/FEN lines and the engine's own position file. A reader only fills a
+// record; starting a game from it is the game control's.
 
-// The position a reader last set a game up from, kept in real orientation (stored as when the
-// engine has White), so that the front end can restart that game in either orientation.
+// A position as a text gives it, in real orientation (White's men white-coded).
 struct SetUpRecord {
-  Position Board;
+  Position Board;           // castling rights kept only with king and rook at home
   bool WhiteToMove = true;  // the real side to move
   int HalfMoveClock = 0;    // the FEN half-move clock, 0..100 (0 when the text has none)
   int MoveNumber = 1;       // the FEN move number (1 when the text has none)
-  bool Active = false;      // false once the front end starts a game from the start position
+  bool ExactBoard = true;   // the board text had eight ranks of eight squares and nothing else
 };
-extern SetUpRecord LastSetUp;
 
-// Checks a position built by a reader (stored orientation, the white-coded side to move), keeps
-// only the castling rights whose king and rook stand at home and writes the king squares. False
-// for a position the engine cannot play.
+// One EPD or FEN line, operations and comments cut off. False when the line names no side to
+// move (" w " or " b ") or its board text would run off the board (a rank of more than eight
+// squares, a ninth rank); characters that mean nothing to the reader are passed over.
+bool ParseEpd(const ShortText& line, SetUpRecord& record);
+// The position file named (normalised, found ignoring case). False when it cannot be read.
+bool ParsePositionFile(const ShortText& fileName, SetUpRecord& record);
+
+// Drops the castling rights whose king and rook do not stand on their home squares.
+void KeepHomeCastling(Position& position);
+// Checks a position (stored orientation, the white-coded side to move) before a game starts from
+// it: one king a side, at most 8 pawns and 16 men a side, no pawn on the first or last rank, the
+// side not to move not in check. Keeps only the castling rights of men at home and writes the
+// king squares. False for a position the engine cannot play.
 bool CheckSetUpPosition(Position& position);
-// Records the position as LastSetUp and starts the game from it (the common end of both
-// readers); false when no game can be started.
-bool StartGameFromSetUp(const Position& position, int halfMoveClock, int moveNumber);
-// True when the current game began from LastSetUp in the orientation EngineHasWhite gives.
-bool GameBeganFromSetUp();
-
-// The readers end by starting a new game from the position read (stored orientation), with the
-// game's reversible-move count seeded from the half-move clock. Starting a game belongs to the
-// game control, which installs the routine at start-up; until then a reader starts nothing and
-// reports an error.
-using SetUpGameStarter = void (*)(const Position& position, int halfMoveClock);
-extern SetUpGameStarter StartSetUpGame;
 
 }  // namespace korvel

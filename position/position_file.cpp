@@ -1,5 +1,5 @@
-// Setting a game up from the engine's own position file: one "KEY=VALUE" line per entry, in any
-// order, squares read in the orientation in force at the line.
+// Reading the engine's own position file into a set-up record: one "KEY=VALUE" line per entry, in
+// any order, squares read in the orientation in force at the line.
 #include "platform/platform.h"
 #include "position/position.h"
 
@@ -35,13 +35,13 @@ std::uint8_t CastlingRights(const ShortText& value) {
 
 }  // namespace
 
-void ReadPositionFile(const ShortText& fileName, bool& error) {
-  error = true;
-  const bool entryOrientation = EngineHasWhite;
+bool ParsePositionFile(const ShortText& fileName, SetUpRecord& record) {
   TextFileReader file;
-  if (!file.Open(FindFileIgnoringCase(NormaliseText(fileName)))) return;
+  if (!file.Open(FindFileIgnoringCase(NormaliseText(fileName)))) return false;
 
-  EngineHasWhite = true;
+  // The board is built as the engine stores it: its own men white-coded, each square read in the
+  // orientation of the last "WT=" line before it.
+  bool engineHasWhite = true;
   Position position = EmptyBoard;
   int passedSquare = 0;  // the "EP=" square: the one the pawn passed over, as in FEN
   std::string raw;
@@ -51,17 +51,20 @@ void ReadPositionFile(const ShortText& fileName, bool& error) {
     const ShortText key = line.substr(0, 2);
     const ShortText value = line.substr(3, 100);
     if (key == "WT") {
-      EngineHasWhite = value == "1";
+      engineHasWhite = value == "1";
     } else if (key == "R1") {
       position.CastleWhite = CastlingRights(value);
     } else if (key == "R2") {
       position.CastleBlack = CastlingRights(value);
     } else if (key == "EP") {
-      passedSquare = TextToSquare(value);
+      passedSquare = TextToSquare(value, engineHasWhite);
     } else if (PieceCode white = PieceOfFileLetter(key[0]); white != Empty) {
-      const int square = TextToSquare(value);
+      const int square = TextToSquare(value, engineHasWhite);
       if (square == 0) continue;
-      position.Board[square] = key[1] == '1' ? white : PieceCode(white + 1);
+      const PieceCode code = key[1] == '1' ? white : PieceCode(white + 1);
+      position.Board[square] = code;
+      if (code == WhiteKing) position.KingWhite = std::uint8_t(square);
+      if (code == BlackKing) position.KingBlack = std::uint8_t(square);
     }
   }
   file.Close();
@@ -74,13 +77,13 @@ void ReadPositionFile(const ShortText& fileName, bool& error) {
       (position.Board[arrival - 1] == WhitePawn || position.Board[arrival + 1] == WhitePawn)) {
     position.EpSquare = std::uint8_t(arrival);
   }
+  KeepHomeCastling(position);
 
-  if (!CheckSetUpPosition(position)) {
-    EngineHasWhite = entryOrientation;
-    return;
-  }
-  error = !StartGameFromSetUp(position, 0, 1);
-  if (error) EngineHasWhite = entryOrientation;
+  // The engine is the side to move; the record keeps the real board.
+  record = SetUpRecord{};
+  record.Board = engineHasWhite ? position : MirrorPosition(position);
+  record.WhiteToMove = engineHasWhite;
+  return true;
 }
 
 }  // namespace korvel

@@ -23,7 +23,9 @@ ShortText SquareToText(int square) {
   return ShortText{file, rank};
 }
 
-int TextToSquare(const ShortText& text) {
+int TextToSquare(const ShortText& text) { return TextToSquare(text, EngineHasWhite); }
+
+int TextToSquare(const ShortText& text, bool engineHasWhite) {
   const ShortText square = NormaliseText(text);
   if (square.size() != 2) return 0;
   // Only files A..H and ranks 1..8 name a square; other letters would otherwise run on into the
@@ -31,7 +33,7 @@ int TextToSquare(const ShortText& text) {
   if (square[0] < 'A' || square[0] > 'H' || square[1] < '1' || square[1] > '8') return 0;
   const int file = square[0] - 64;
   const int rank = square[1] - '0';
-  const int index = EngineHasWhite ? file + 10 * (rank + 1) : file + 10 * (10 - rank);
+  const int index = engineHasWhite ? file + 10 * (rank + 1) : file + 10 * (10 - rank);
   return IsPlayingSquare(index) ? index : 0;
 }
 
@@ -81,6 +83,12 @@ ShortText MoveToText(Move move) {
     if (move.Kind == KindNone) return "     ";
   }
   return SquareToText(move.From) + separator + SquareToText(move.To) + suffix;
+}
+
+ShortText CommandText(Move move) {
+  ShortText text = NormaliseText(MoveToText(move));
+  std::erase_if(text, [](char c) { return c == '-' || c == 'X'; });
+  return text;
 }
 
 int TextToNumber(const ShortText& text, bool& error) {

@@ -20,14 +20,6 @@ namespace {
 
 constexpr int Infinity = 32000;
 
-// The move as a command text: capitals, without the separators of MoveToText (E7E5, E5D6,
-// E7E8D), the form in which forced replies and predicted moves are written.
-ShortText CommandText(Move move) {
-  ShortText text = NormaliseText(MoveToText(move));
-  std::erase_if(text, [](char c) { return c == '-' || c == 'X'; });
-  return text;
-}
-
 // A forced reply typed without a piece letter (E7E8) is a queen promotion, as an opponent's move
 // is read.
 bool IsForcedReply(Move move) {

@@ -54,7 +54,6 @@ struct SavedSettings {
   bool optionE = OptionE, kibitzOn = KibitzOn, outputMuted = OutputMuted;
   bool engineHasWhite = EngineHasWhite;
   int maxHorizon = MaxHorizon, gsel = GSEL;
-  SetUpGameStarter starter = StartSetUpGame;
   ~SavedSettings() {
     BookOn = bookOn;
     ClockOn = clockOn;
@@ -66,7 +65,6 @@ struct SavedSettings {
     EngineHasWhite = engineHasWhite;
     MaxHorizon = maxHorizon;
     GSEL = gsel;
-    StartSetUpGame = starter;
   }
 };
 
@@ -114,7 +112,6 @@ inline BenchReport RunBench(int depth, const std::vector<int>& order = {}) {
   MaxHorizon = depth;
   GSEL = -1;  // the search switch at its default, whatever a settings file says
   // Every position starts a new game, as "setboard" does: table, history and counters cleared.
-  StartSetUpGame = StartGameFromPosition;
   InstallGameLinks();
 
   BenchReport report;

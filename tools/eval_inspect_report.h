@@ -21,11 +21,6 @@ namespace korvel {
 
 namespace eval_inspect_detail {
 
-inline Position SetUpPosition;
-
-// The position readers end by starting a game; here they only hand over the position.
-inline void KeepSetUpPosition(const Position& position, int) { SetUpPosition = position; }
-
 inline bool AllDigits(const std::string& text) {
   return !text.empty() && text.size() <= 6 &&
          text.find_first_not_of("0123456789") == std::string::npos;
@@ -99,20 +94,14 @@ inline bool InspectEvaluation(const std::string& fen, std::vector<EvaluationFiel
   // 1. The position as the engine's EPD reader sets it up, without starting a game.
   std::string line = parts[0];
   for (std::size_t i = 1; i < parts.size(); ++i) line += " " + parts[i];
-  const SetUpGameStarter starter = StartSetUpGame;
-  const SetUpRecord lastSetUp = LastSetUp;
-  const bool engineHasWhite = EngineHasWhite;
-  StartSetUpGame = KeepSetUpPosition;
-  bool readError = true;
-  ReadEpd(line, readError);
-  StartSetUpGame = starter;
-  LastSetUp = lastSetUp;
-  EngineHasWhite = engineHasWhite;
-  if (readError) {
+  SetUpRecord record;
+  Position position;
+  if (!ParseEpd(line, record) ||
+      !CheckSetUpPosition(position =
+                              record.WhiteToMove ? record.Board : MirrorPosition(record.Board))) {
     error = "the engine cannot play this position";
     return false;
   }
-  Position position = SetUpPosition;
 
   // 2. The root record and the turn's settings, as the game loop makes them before a search.
   NodeState state;

@@ -104,7 +104,7 @@ bool SameStart(const UciGame& a, const UciGame& b) { return a.Start == b.Start; 
 // reader refuses the position.
 bool StartHeldGame(bool engineWhite) {
   if (Wanted.Start == "startpos") {
-    LastSetUp.Active = false;
+    LastSetUpActive = false;
     EngineHasWhite = engineWhite;
     NewGame();
   } else {

@@ -36,7 +36,7 @@ void RestartGame(bool engineHasWhite) {
   if (GameBeganFromSetUp()) {
     RestartFromSetUp(engineHasWhite);
   } else {
-    LastSetUp.Active = false;
+    LastSetUpActive = false;
     EngineHasWhite = engineHasWhite;
     CommandLine = "\\WBNEW";
     Dispatch();

@@ -78,7 +78,7 @@ void NewCommand(const ShortText& command) {
     return;
   }
   EngineHasWhite = false;
-  LastSetUp.Active = false;
+  LastSetUpActive = false;
   CommandLine = "/WB" + command;
 }
 
@@ -86,7 +86,7 @@ void ResultCommand() {
   ForceMode = false;
   ForceCount = 0;
   EngineHasWhite = false;
-  LastSetUp.Active = false;
+  LastSetUpActive = false;
   if (QuitAfterGame) {
     QuitRequested = true;
   } else {

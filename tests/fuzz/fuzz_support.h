@@ -73,7 +73,7 @@ inline void ResetGame(bool engineHasWhite) {
   InputLine.clear();
   InputEnded = false;
   EngineHasWhite = engineHasWhite;
-  LastSetUp.Active = false;
+  LastSetUpActive = false;
   NewGame();
 }
 

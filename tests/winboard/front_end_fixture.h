@@ -63,6 +63,7 @@ class FrontEndTest : public ::testing::Test {
     CommandLine.clear();
     PonderMoveCommand.clear();
     LastSetUp = SetUpRecord{};
+    LastSetUpActive = false;
     EngineHasWhite = false;
     NewGame();
   }
