@@ -38,41 +38,35 @@ void StartUp() {
   // 1. The settings file decides the folder of every other file; without it nothing starts.
   LocateSettingsFile();
 
-  // 2. Board, ray and step tables, material and weight tables, and the evaluation's geometry.
-  InitBoardTables();
-  InitEvaluationGeometry();
-
-  // 3. Clock values.
+  // 2. Clock values.
   InitClock();
 
-  // 4. Input/output state: the texts of the output, the logs off until the settings say
+  // 3. Input/output state: the texts of the output, the logs off until the settings say
   // otherwise, and standard input made ready for polling.
   InitOutputTexts();
   KibitzOn = false;
   ConsoleLogOn = false;
   InitConsole();
 
-  // 5. The table size, then the transposition tables, then the piece index and the hash keys.
-  // The engine still plays with less memory than asked; the user learns it on standard error,
-  // as standard output carries nothing but protocol.
-  if (!InitTransTable(ReadHashSetting())) WriteErrorLine(TableAllocationText());
-  InitHashKeys();
+  // 4. The board and evaluation tables, with the transposition tables of the size the settings
+  // ask for. The engine still plays with less memory than asked; the user learns it on standard
+  // error, as standard output carries nothing but protocol.
+  if (!InitEngineTables(ReadHashSetting())) WriteErrorLine(TableAllocationText());
 
-  // 6. Evaluation tables and the game-control defaults before the first game. The engine starts
-  // with Black, so that an interface's first "go" gives it White.
-  InitEvaluationTables();
+  // 5. The game-control defaults before the first game. The engine starts with Black, so that
+  // an interface's first "go" gives it White.
   SetClockDefaults();
   EngineHasWhite = false;
   QuitAfterGame = false;
 
-  // 7. The game's routines that the search and the position readers call up through.
+  // 6. The game's routines that the search and the position readers call up through.
   InstallGameLinks();
 
-  // 8. Opening books from the settings folder.
+  // 7. Opening books from the settings folder.
   LoadBookAndReport(0);
   LoadBookAndReport(1);
 
-  // 9. The remaining settings.
+  // 8. The remaining settings.
   GSEL = -1;
   ReadGameSettings();
   // A file that is there but cannot be read would otherwise drop settings such as QUIT=1 without
@@ -81,7 +75,7 @@ void StartUp() {
     WriteErrorLine("Cannot read " + SettingsFilePath() + ": the engine runs on default settings");
   }
 
-  // 10. A new game: depth level, remaining time, clock and status line.
+  // 9. A new game: depth level, remaining time, clock and status line.
   NewGame();
 }
 

@@ -123,6 +123,10 @@ extern bool TableSizeReduced;
 // can be had. Returns false when a smaller size than asked had to be taken.
 bool InitTransTable(int factor);
 ShortText TableAllocationText();
+// Start-up of every table a search reads: the board tables and the evaluation's geometry, the
+// transposition tables (as InitTransTable, whose result it returns), the hash keys and the
+// evaluation tables.
+bool InitEngineTables(int tableSizeFactor);
 
 std::uint64_t FullKey(const Position& position);
 void UpdateKey(int ply, NodeState& state, const Position& position, PieceCode captured, Move move);

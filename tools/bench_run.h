@@ -139,13 +139,9 @@ inline BenchReport RunBench(int depth, const std::vector<int>& order = {}) {
 // rules and prints the name, each position's nodes when asked, and the last two lines that
 // testing frameworks read ("Nodes searched: N", "Nodes/second: M"). Returns the exit code.
 inline int RunBenchCommand(BuildVariant variant, int depth, bool eachPosition) {
-  InitBoardTables();
-  InitEvaluationGeometry();
   InitClock();
   InitOutputTexts();
-  InitTransTable(BenchTableFactor);
-  InitHashKeys();
-  InitEvaluationTables();
+  InitEngineTables(BenchTableFactor);
   SetClockDefaults();
   SelectBuild(variant);
   const BenchReport report = RunBench(depth);

@@ -18,10 +18,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   // The start-up steps the evaluation needs.
-  InitBoardTables();
-  InitEvaluationGeometry();
-  InitHashKeys();
-  InitEvaluationTables();
+  InitEngineTables(1);
 
   if (argc == 1) return InspectLines(std::cin, std::cout, std::cerr);
   std::vector<EvaluationField> fields;

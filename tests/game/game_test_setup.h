@@ -50,11 +50,7 @@ inline void InitEngineOnce() {
     QuietStandardInput();
     // The search tests of the same program may have built the tables already.
     if (OddPlyTable == nullptr) {
-      InitBoardTables();
-      InitEvaluationGeometry();
-      InitTransTable(1);
-      InitHashKeys();
-      InitEvaluationTables();
+      InitEngineTables(1);
     }
     InitClock();
     SetClockDefaults();

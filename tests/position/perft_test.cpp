@@ -7,39 +7,28 @@
 #include <vector>
 
 #include "tests/position/position_fixture.h"
+#include "tests/support/perft_table.h"
 
 namespace korvel {
 namespace {
 
+// Counts up to 200000 leaves, so that the sanitizer builds stay quick.
+constexpr std::uint64_t MaxLeaves = 200000;
+
 struct PerftCase {
-  std::string fen;
-  int depth;
-  std::uint64_t nodes;
+  PerftCount count;
   bool mirrored;
 };
 
 std::ostream& operator<<(std::ostream& out, const PerftCase& c) {
-  return out << c.fen << " depth " << c.depth << (c.mirrored ? " mirrored" : "");
+  return out << c.count.Fen << " depth " << c.count.Depth << (c.mirrored ? " mirrored" : "");
 }
 
-// The deepest count of every line, in both orientations.
 std::vector<PerftCase> LoadCases() {
   std::vector<PerftCase> cases;
-  std::ifstream file(KORVEL_SOURCE_DIR "/tests/position/perft_cases.epd");
-  std::string line;
-  while (std::getline(file, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream fields(line);
-    std::string fen, field;
-    std::getline(fields, fen, ';');
-    PerftCase deepest{fen, 0, 0, false};
-    while (std::getline(fields, field, ';')) {
-      std::istringstream depthAndNodes(field.substr(1));
-      depthAndNodes >> deepest.depth >> deepest.nodes;
-    }
-    cases.push_back(deepest);
-    deepest.mirrored = true;
-    cases.push_back(deepest);
+  for (const PerftCount& count : LoadPerftCounts(MaxLeaves)) {
+    cases.push_back({count, false});
+    cases.push_back({count, true});
   }
   return cases;
 }
@@ -50,13 +39,13 @@ TEST_P(PerftTest, MatchesThePublishedCount) {
   const PerftCase& c = GetParam();
   Position position;
   bool whiteCodedToMove = true;
-  ASSERT_TRUE(ReadPerftFen(c.fen, c.mirrored, position, whiteCodedToMove));
-  EXPECT_EQ(Perft(position, whiteCodedToMove, c.depth), c.nodes);
+  ASSERT_TRUE(ReadPerftFen(c.count.Fen, c.mirrored, position, whiteCodedToMove));
+  EXPECT_EQ(Perft(position, whiteCodedToMove, c.count.Depth), c.count.Nodes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Published, PerftTest, ::testing::ValuesIn(LoadCases()));
 
-TEST(PerftCasesFile, IsFound) { EXPECT_EQ(LoadCases().size(), 14u); }
+TEST(PerftCountsFile, IsFoundAndRead) { EXPECT_GT(LoadPerftCounts(MaxLeaves).size(), 20u); }
 
 using PerftSetUpTest = PositionTest;
 

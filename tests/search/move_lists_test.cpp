@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "tests/search/search_fixture.h"
+#include "tests/support/perft_table.h"
 
 namespace korvel {
 namespace {
@@ -34,27 +35,14 @@ class MoveListsTest : public SearchTest {
 // Published counts up to 200000 leaves, through the search's generators, pickers, make-move and
 // legality test, with the real position stored both ways round.
 TEST_F(MoveListsTest, PerftMatchesThePublishedCountsInBothOrientations) {
-  std::ifstream file(std::string(KORVEL_SOURCE_DIR) + "/tests/search/perft.tsv");
-  ASSERT_TRUE(file.good());
-  std::string line;
   int checked = 0;
-  while (std::getline(file, line)) {
-    std::istringstream fields(line);
-    std::string fen, depthText, nodesText;
-    if (!std::getline(fields, fen, '\t') || !std::getline(fields, depthText, '\t') ||
-        !std::getline(fields, nodesText)) {
-      continue;
-    }
-    if (depthText == "depth") continue;
-    const int depth = std::stoi(depthText);
-    const std::uint64_t nodes = std::stoull(nodesText);
-    if (nodes > 200000) continue;
+  for (const PerftCount& count : LoadPerftCounts(200000)) {
     for (bool mirrored : {false, true}) {
       Position position;
       bool whiteToMove = true;
-      ASSERT_TRUE(ReadPerftFen(fen, mirrored, position, whiteToMove)) << fen;
-      EXPECT_EQ(SearchPerft(position, whiteToMove, depth), nodes)
-          << fen << " depth " << depth << (mirrored ? " mirrored" : "");
+      ASSERT_TRUE(ReadPerftFen(count.Fen, mirrored, position, whiteToMove)) << count.Fen;
+      EXPECT_EQ(SearchPerft(position, whiteToMove, count.Depth), count.Nodes)
+          << count.Fen << " depth " << count.Depth << (mirrored ? " mirrored" : "");
       ++checked;
     }
   }

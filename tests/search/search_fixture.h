@@ -16,11 +16,7 @@ namespace korvel {
 inline void InitSearchTables() {
   static bool done = false;
   if (done) return;
-  InitBoardTables();
-  InitEvaluationGeometry();
-  InitHashKeys();
-  InitEvaluationTables();
-  InitTransTable(1);
+  InitEngineTables(1);
   InstallGameLinks();
   done = true;
 }

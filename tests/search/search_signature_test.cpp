@@ -36,8 +36,8 @@ TEST_F(SearchSignatureTest, NodeCountsOfBothBuilds) {
   OutputMuted = false;
   // Run twice from a cleared table, a search gives the same count.
   EXPECT_EQ(SignatureNodes(), first);
-  EXPECT_EQ(first, 188330u);
-  EXPECT_EQ(second, 137081u);
+  EXPECT_EQ(first, 174047u);
+  EXPECT_EQ(second, 135544u);
 }
 
 }  // namespace

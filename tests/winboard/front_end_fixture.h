@@ -22,13 +22,9 @@ class FrontEndTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     SelectBuild(BuildVariant::KorvelChess);
-    InitBoardTables();
-    InitEvaluationGeometry();
     InitClock();
     InitOutputTexts();
-    InitTransTable(1);
-    InitHashKeys();
-    InitEvaluationTables();
+    InitEngineTables(1);
     SetClockDefaults();
     InstallGameLinks();
     InitFrontEnd();

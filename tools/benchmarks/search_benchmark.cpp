@@ -33,11 +33,7 @@ constexpr BenchPosition BenchPositions[] = {
 void InitOnce() {
   static bool done = false;
   if (done) return;
-  InitBoardTables();
-  InitEvaluationGeometry();
-  InitHashKeys();
-  InitEvaluationTables();
-  InitTransTable(8);
+  InitEngineTables(8);
   OutputMuted = true;
   done = true;
 }
