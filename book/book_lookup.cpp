@@ -160,7 +160,8 @@ Move BookLookup(int gameRecordCount, Move (&bookHints)[BookHintCount], bool& pur
   const int needed = 4 * gameRecordCount + (EngineHasWhite ? 2 : 4);
   if (needed > BookLineBytes) return NoMove;
 
-  // 2.
+  // 2. The book of the engine's colour; the game position is kept aside while lines are
+  // replayed on it.
   const BookLine* lines = BookLines[EngineHasWhite ? 0 : 1];
   const Position saved = GamePosition;
   BookCandidateList candidates;
@@ -193,7 +194,7 @@ Move BookLookup(int gameRecordCount, Move (&bookHints)[BookHintCount], bool& pur
     CountCandidate(candidates, candidate);
   }
 
-  // 4.
+  // 4. The game position back.
   GamePosition = saved;
   if (candidates.Count == 0) return NoMove;
 

@@ -135,7 +135,7 @@ int ExtractGames(const std::string& inputPath, const std::string& outputPath,
 
 int BuildBook(const std::string& inputPath, const std::string& outputPath, int moveLimit,
               bool whiteSide, std::vector<std::string>* problems) {
-  // 1.
+  // 1. The number of moves a line keeps, 1 to 14.
   if (moveLimit < 0) moveLimit = 1;
   if (moveLimit > 14) moveLimit = 14;
   std::vector<std::string> bookLines;
@@ -143,7 +143,7 @@ int BuildBook(const std::string& inputPath, const std::string& outputPath, int m
   bool playerMatched = false;
   std::string site, result, player;
 
-  // 2.
+  // 2. Both files open, or nothing is built.
   TextFileReader input;
   if (!input.Open(inputPath)) return -1;
   TextFileWriter output;
@@ -179,7 +179,7 @@ int BuildBook(const std::string& inputPath, const std::string& outputPath, int m
         Contains(result, "1/2") || (whiteSide ? Contains(result, "1-0") : Contains(result, "0-1"));
     if (!kept) return;
 
-    // 5.
+    // 5. The line with its source, sorted into the lines kept.
     std::string bookLine = candidate + "\\" + player + " " + result + " " + site;
     if (bookLine.size() > BookBuilderLineMax) bookLine.resize(BookBuilderLineMax);
     InsertBookLine(bookLines, bookLine);
@@ -193,7 +193,7 @@ int BuildBook(const std::string& inputPath, const std::string& outputPath, int m
     problems->insert(problems->end(), converter.Problems().begin(), converter.Problems().end());
   }
 
-  // 6.
+  // 6. The heading lines, then the lines.
   bool written =
       output.WriteLine(std::string(whiteSide ? "\\ Wit" : "\\ Zwart") + "  Spelers: " + PlayerList);
   written = written && output.WriteLine("\\ " + std::to_string(bookLines.size()) + "  varianten");
@@ -201,7 +201,7 @@ int BuildBook(const std::string& inputPath, const std::string& outputPath, int m
     written = output.WriteLine(bookLines[i]);
   }
 
-  // 7.
+  // 7. Close both; the number of lines written, or -1 when a write failed.
   input.Close();
   output.Close();
   return written ? int(bookLines.size()) : -1;

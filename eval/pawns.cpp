@@ -79,7 +79,7 @@ void EvaluatePawnStructure(const Position& position, NodeState& state) {
       state.PassedSquares[state.PassedEndWhite] = static_cast<std::int8_t>(connected ? s : -s);
       ++state.PassedEndWhite;
     }
-    // 4.
+    // 4. The square's value of the pawn table.
     sum += PawnTableWhite[s];
   }
   // Many weaknesses weigh less each; the jump at -81 is intended. "/" truncates towards zero.

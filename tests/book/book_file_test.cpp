@@ -90,11 +90,20 @@ TEST_F(BookFileTest, TruncatedLastRecordEndsTheLoadAndKeepsTheLinesBefore) {
 }
 
 TEST_F(BookFileTest, SideOutsideTheBooksIsIgnored) {
+  // With both books there to be read, a side number past either end loads nothing and leaves
+  // the loaded books as they are.
   const auto folder = ScratchFolder("side");
-  EXPECT_FALSE(LoadBookFile(2, FolderText(folder)));
-  EXPECT_FALSE(LoadBookFile(-1, FolderText(folder)));
-  EXPECT_EQ(UnreadableBookLines(2), 0);
-  EXPECT_EQ(StoredBookLines(-1), 0);
+  WriteRawFile(folder / "KorvelWhite.bk", Records({LineOf("e2e4 e7e5", true), EndMark}));
+  WriteRawFile(folder / "KorvelBlack.bk", Records({LineOf("d2d4 d7d5", true), EndMark}));
+  ASSERT_TRUE(LoadBookFile(0, FolderText(folder)));
+  ASSERT_TRUE(LoadBookFile(1, FolderText(folder)));
+  for (int side : {2, -1, 1000}) {
+    EXPECT_FALSE(LoadBookFile(side, FolderText(folder))) << side;
+    EXPECT_EQ(StoredBookLines(side), 0) << side;
+    EXPECT_EQ(UnreadableBookLines(side), 0) << side;
+  }
+  EXPECT_EQ(StoredBookLines(0), 2);
+  EXPECT_EQ(StoredBookLines(1), 2);
 }
 
 TEST_F(BookFileTest, LoadTellsWhetherTheFileWasThere) {

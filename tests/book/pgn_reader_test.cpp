@@ -5,7 +5,7 @@
 namespace korvel::booktest {
 namespace {
 
-class SanTest : public ::testing::Test {
+class PgnReaderTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { InitBoardTables(); }
 };
@@ -29,7 +29,7 @@ std::string Resolve(const std::string& fen, const std::string& san) {
   return "?";
 }
 
-TEST_F(SanTest, ResolvesEveryFormAgainstTheLegalMoves) {
+TEST_F(PgnReaderTest, ResolvesEveryFormAgainstTheLegalMoves) {
   const std::string start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
   // Knights on b1 and f3 both reach d2; rooks on a1 and a5 both reach a3.
   const std::string twins = "4k3/8/8/R7/8/8/8/RN2KN2 w - - 0 1";
@@ -104,7 +104,7 @@ Converted Convert(const std::vector<std::string>& input) {
   return converted;
 }
 
-TEST_F(SanTest, ConverterKeepsTagsAndTheMainLineOnly) {
+TEST_F(PgnReaderTest, ConverterKeepsTagsAndTheMainLineOnly) {
   const Converted converted = Convert({
       "\xEF\xBB\xBF[Event \"Test\"]",
       "% a line for other programs",
@@ -127,7 +127,7 @@ TEST_F(SanTest, ConverterKeepsTagsAndTheMainLineOnly) {
   EXPECT_EQ(converted.lines, expected);
 }
 
-TEST_F(SanTest, ABadMoveEndsOnlyItsOwnGameAndIsNamed) {
+TEST_F(PgnReaderTest, ABadMoveEndsOnlyItsOwnGameAndIsNamed) {
   const Converted converted = Convert({
       "[White \"Kasparov\"]",
       "[Black \"Topalov\"]",
@@ -162,7 +162,7 @@ TEST_F(SanTest, ABadMoveEndsOnlyItsOwnGameAndIsNamed) {
   EXPECT_EQ(converted.problems, problems);
 }
 
-TEST_F(SanTest, AnUnclosedCommentEndsAtTheNextGame) {
+TEST_F(PgnReaderTest, AnUnclosedCommentEndsAtTheNextGame) {
   const Converted converted = Convert({
       "[Event \"One\"]",
       "1. e4 {never closed e5 2. Nf3",
@@ -179,7 +179,7 @@ TEST_F(SanTest, AnUnclosedCommentEndsAtTheNextGame) {
 
 // Three famous games as collections write them (lines wrapped at 79 columns, a variation,
 // comments, NAGs): Kasparov won with White, Fischer won with White, Kasparov lost with Black.
-TEST_F(SanTest, BookFromStandardPgnOfListedPlayers) {
+TEST_F(PgnReaderTest, BookFromStandardPgnOfListedPlayers) {
   const auto folder = ScratchFolder("classics");
   const std::string input = std::string(KORVEL_SOURCE_DIR) + "/tests/book/classics.pgn";
   std::vector<std::string> problems;
@@ -199,7 +199,7 @@ TEST_F(SanTest, BookFromStandardPgnOfListedPlayers) {
 
 // The engine games of the shared collection, when it lies beside the source tree: long games
 // with a comment after every move and promotions, all of them legal.
-TEST_F(SanTest, EveryMoveOfTheSharedEngineGamesIsRead) {
+TEST_F(PgnReaderTest, EveryMoveOfTheSharedEngineGamesIsRead) {
   const std::filesystem::path path =
       std::filesystem::path(KORVEL_SOURCE_DIR) / ".." / "shared" / "pgn" / "engine-games.pgn";
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;

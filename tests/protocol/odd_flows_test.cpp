@@ -1,4 +1,4 @@
-// The flows of real interfaces that once lost games, through real pipes: force-mode replays,
+// Odd flows of real interfaces, through real pipes: force-mode replays,
 // take-backs and changes of sides in the middle of a game, set-up positions and every line that
 // may follow them, refused positions, odd time controls, stop commands during the engine's own
 // search, a stalemate of a lost engine, move texts off the board and carriage returns.
@@ -103,7 +103,7 @@ std::string Describe(const std::vector<std::string>& lines) {
 
 // "new, force, moves, go": the engine takes the side to move and replays the moves in silence;
 // its first line is a legal move in the interface's position, and the game goes on from there.
-TEST(InterfaceMendsTest, ForceMovesThenGoReplaysSilently) {
+TEST(OddFlowTest, ForceMovesThenGoReplaysSilently) {
   const std::vector<std::vector<std::string>> games = {
       {"e2e4", "e7e5", "g1f3"},
       {"d2d4", "d7d5", "c2c4", "e7e6"},
@@ -133,7 +133,7 @@ TEST(InterfaceMendsTest, ForceMovesThenGoReplaysSilently) {
 
 // A few real moves, then "force", one or two "undo" and "go": the engine plays the side to move
 // of the game after the take-back, with pondering on or off, and the game goes on.
-TEST(InterfaceMendsTest, ForceUndoAndGoInTheMiddleOfAGame) {
+TEST(OddFlowTest, ForceUndoAndGoInTheMiddleOfAGame) {
   for (const char* ponder : {"easy", "hard"}) {
     for (int undos : {1, 2}) {
       Session session;
@@ -156,7 +156,7 @@ TEST(InterfaceMendsTest, ForceUndoAndGoInTheMiddleOfAGame) {
 
 // "go" after the engine's move, without "force": the engine changes sides and plays the side to
 // move, on the one second that the "time" line before it reports; then it keeps the new side.
-TEST(InterfaceMendsTest, GoInTheMiddleOfAGameChangesSides) {
+TEST(OddFlowTest, GoInTheMiddleOfAGameChangesSides) {
   for (const char* ponder : {"easy", "hard"}) {
     Session session;
     ASSERT_TRUE(session.Start());
@@ -177,7 +177,7 @@ TEST(InterfaceMendsTest, GoInTheMiddleOfAGameChangesSides) {
 // A position with Black to move, in the three ways interfaces start from it: "go" (the engine
 // plays Black), a move without "go" (the engine answers as White), and the start-position-file
 // idiom "force, setboard, usermove, go".
-TEST(InterfaceMendsTest, SetboardWithBlackToMove) {
+TEST(OddFlowTest, SetboardWithBlackToMove) {
   const std::string fen = "rnbqkbnr/pppp1ppp/8/4p3/3PP3/8/PPP2PPP/RNBQKBNR b KQkq d3 0 2";
   enum class Flow { Go, Move, ForceMoveGo };
   for (Flow flow : {Flow::Go, Flow::Move, Flow::ForceMoveGo}) {
@@ -199,7 +199,7 @@ TEST(InterfaceMendsTest, SetboardWithBlackToMove) {
 
 // "new" and "result" right after "setboard" start a new game from the start position with the
 // engine as Black.
-TEST(InterfaceMendsTest, NewOrResultRightAfterSetboard) {
+TEST(OddFlowTest, NewOrResultRightAfterSetboard) {
   for (const char* line : {"new", "result 1/2-1/2 {Draw}"}) {
     Session session;
     ASSERT_TRUE(session.Start());
@@ -214,21 +214,12 @@ TEST(InterfaceMendsTest, NewOrResultRightAfterSetboard) {
   }
 }
 
-// Positions that cannot be played are refused with one error line, and the game that was goes
-// on: its next move (which none of these positions allows) is answered legally.
-TEST(InterfaceMendsTest, RefusedPositionsKeepTheOldGame) {
+// A position that cannot be played is refused with one error line, and the game that was goes
+// on: its next move is answered legally. (Which positions are refused, and why, is tabled by the
+// game's and the reader's own tests.)
+TEST(OddFlowTest, ARefusedPositionKeepsTheOldGame) {
   const char* positions[] = {
       "4k2P/8/8/8/8/8/8/4K3 w - - 0 1",               // a pawn on rank 8
-      "4k3/8/8/8/8/8/8/p3K3 b - - 0 1",               // a pawn on rank 1
-      "4k3/8/8/8/8/P7/PPPPPPPP/4K3 w - - 0 1",        // nine white pawns
-      "4k3/8/8/8/8/8/8/8 w - - 0 1",                  // no white king
-      "8/8/8/8/8/8/8/4K3 b - - 0 1",                  // no black king
-      "4k3/8/8/8/8/8/8/3KK3 w - - 0 1",               // two white kings
-      "4k2R/8/8/8/8/8/8/4K3 w - - 0 1",               // Black, not to move, is in check
-      "4k3/8/8/8/8/8/3q4/4K3 b - - 0 1",              // White, not to move, is in check
-      "4k4/8/8/8/8/8/8/4K3 w - - 0 1",                // a rank of nine squares
-      "4k3/8/8/8/8/8/8/8/4K3 w - - 0 1",              // nine ranks
-      "4k3/8/8/8/8/8/8/4K3 - - 0 1",                  // no side to move
       "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",  // nothing after the board
   };
   for (const char* fen : positions) {
@@ -251,7 +242,7 @@ TEST(InterfaceMendsTest, RefusedPositionsKeepTheOldGame) {
 }
 
 // A base that is no time still gives a clock to play on.
-TEST(InterfaceMendsTest, LevelWithABaseThatIsNoTimeStillPlays) {
+TEST(OddFlowTest, LevelWithABaseThatIsNoTimeStillPlays) {
   for (const char* level : {"level 0 abc 0", "level 40 x:y 0", "level 0 0:1z 0.5"}) {
     Session session;
     ASSERT_TRUE(session.Start());
@@ -279,7 +270,7 @@ void StartLongThinkOnAMove(Session& session, Game& game) {
 // "force", "remove" and "go" stop the engine's own search without a move line, and the main loop
 // then acts on them. ("?", "result" and "force" during a search of the engine's first move have
 // their own tests.)
-TEST(InterfaceMendsTest, StopCommandsDuringTheEnginesSearchAreActedOn) {
+TEST(OddFlowTest, StopCommandsDuringTheEnginesSearchAreActedOn) {
   // "force": the interface's move stays in the game, and "go" has the engine answer it.
   {
     Session session;
@@ -330,7 +321,7 @@ TEST(InterfaceMendsTest, StopCommandsDuringTheEnginesSearchAreActedOn) {
 
 // The engine, a queen and a rook down, sees itself mated (a hopeless score) and plays its only
 // move; the interface then stalemates it. A drawn game is never resigned.
-TEST(InterfaceMendsTest, AStalematedLosingEngineClaimsTheDrawAndDoesNotResign) {
+TEST(OddFlowTest, AStalematedLosingEngineClaimsTheDrawAndDoesNotResign) {
   const std::string fen = "k7/2K5/7R/8/8/6Q1/8/8 b - - 0 1";
   for (const char* ponder : {"easy", "hard"}) {
     Session session;
@@ -353,7 +344,7 @@ TEST(InterfaceMendsTest, AStalematedLosingEngineClaimsTheDrawAndDoesNotResign) {
 
 // Files and ranks off the board are refused by name and change nothing: the engine then answers
 // e2e4 from the start position.
-TEST(InterfaceMendsTest, MovesOffTheBoardAreRefused) {
+TEST(OddFlowTest, MovesOffTheBoardAreRefused) {
   struct Case {
     const char* move;
     const char* answer;
@@ -378,7 +369,7 @@ TEST(InterfaceMendsTest, MovesOffTheBoardAreRefused) {
 }
 
 // Every line of a set-up, force and take-back flow ends in a carriage return.
-TEST(InterfaceMendsTest, CarriageReturnsOnEveryLine) {
+TEST(OddFlowTest, CarriageReturnsOnEveryLine) {
   const std::string fen = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
   Session session;
   ASSERT_TRUE(session.Start());
@@ -402,7 +393,7 @@ TEST(InterfaceMendsTest, CarriageReturnsOnEveryLine) {
 }
 
 // The end of input while the engine ponders on its predicted reply ends it with code 0.
-TEST(InterfaceMendsTest, EndOfInputWhilePondering) {
+TEST(OddFlowTest, EndOfInputWhilePondering) {
   Session session;
   ASSERT_TRUE(session.Start());
   session.Send("hard");

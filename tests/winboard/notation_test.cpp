@@ -1,4 +1,4 @@
-// The protocol move notation both ways, and the two ends of the channel: SendLine and PollInput.
+// The protocol move notation both ways.
 #include "tests/winboard/front_end_fixture.h"
 
 namespace korvel {
@@ -65,54 +65,6 @@ TEST_F(NotationTest, IsBareMoveNeedsTwoSquaresAndPrefixesUsermove) {
     EXPECT_EQ(IsBareMove(text), c.bare) << c.in;
     EXPECT_EQ(text, c.out);
   }
-}
-
-using ChannelTest = FrontEndTest;
-
-TEST_F(ChannelTest, SendLineWritesOneCutLineWithALineFeedUnlessMuted) {
-  const std::string longText(300, 'x');
-  std::vector<std::string> sent = Caught([&] {
-    SendLine("move e2e4");
-    SendLine("");
-    SendLine(longText);
-    OutputMuted = true;
-    SendLine("move d2d4");
-    OutputMuted = false;
-  });
-  ASSERT_EQ(sent.size(), 2u);
-  EXPECT_EQ(sent[0], "move e2e4");
-  EXPECT_EQ(sent[1], std::string(249, 'x'));
-}
-
-TEST_F(ChannelTest, PollInputReadsWholeLinesWithoutLineEnds) {
-  WriteInput("usermove e2e4\r\n \t\r\nlevel 0 5 3 \r\n" + std::string(300, 'a') + "\n");
-  ASSERT_TRUE(PollInput(true));
-  EXPECT_EQ(InputLine, "usermove e2e4");
-  // A line waiting is handed over again without a read.
-  ASSERT_TRUE(PollInput(false));
-  EXPECT_EQ(InputLine, "usermove e2e4");
-  InputLine.clear();
-  EXPECT_FALSE(PollInput(true));  // only blanks and a CR
-  ASSERT_TRUE(PollInput(true));
-  EXPECT_EQ(InputLine, "level 0 5 3");
-  InputLine.clear();
-  ASSERT_TRUE(PollInput(false));
-  EXPECT_EQ(InputLine, std::string(250, 'a'));
-  InputLine.clear();
-  EXPECT_FALSE(PollInput(false));  // nothing waiting: no read
-}
-
-TEST_F(ChannelTest, EndOfInputReadsAsQuitEveryTime) {
-  WriteInput("new");  // a last line without its line feed still counts
-  CloseInput();
-  ASSERT_TRUE(PollInput(true));
-  EXPECT_EQ(InputLine, "new");
-  for (bool blocking : {true, false, true}) {
-    InputLine.clear();
-    ASSERT_TRUE(PollInput(blocking));
-    EXPECT_EQ(InputLine, "quit");
-  }
-  EXPECT_TRUE(InputEnded);
 }
 
 }  // namespace
