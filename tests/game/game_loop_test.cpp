@@ -49,6 +49,8 @@ TEST_F(GameLoopTest, OpponentMoveIsAnsweredWithOneLegalMove) {
   EXPECT_EQ(moves[0], "move " + MoveToProtocolText(GameRecord[1].engineMove));
 }
 
+// Every kind of move text the game cannot play is refused by name, and nothing changes. (A pipe
+// test checks one refusal end to end.)
 TEST_F(GameLoopTest, IllegalMovesAreRefusedWithNothingChanged) {
   struct Case {
     const char* fen;  // empty: the start position
@@ -62,7 +64,15 @@ TEST_F(GameLoopTest, IllegalMovesAreRefusedWithNothingChanged) {
       {"", "Nf3", "Illegal move: NF3"},
       {"", "e7e5", "Illegal move: E7E5"},  // the engine's pawn
       {"", "e1e2", "Illegal move: E1E2"},
+      {"", "e1g1", "Illegal move: E1G1"},  // castling with the pieces still between
       {"", "zz", "Illegal move: ZZ"},
+      // Files and ranks off the board.
+      {"", "k1k3", "Illegal move: K1K3"},
+      {"", "z1z3", "Illegal move: Z1Z3"},
+      {"", "i2i4", "Illegal move: I2I4"},
+      {"", "k0k1", "Illegal move: K0K1"},
+      {"", "e1e0", "Illegal move: E1E0"},
+      {"", "h9h7", "Illegal move: H9H7"},
       // Pseudo-legal but leaving the king attacked: the bishop is pinned.
       {"4r1k1/8/8/8/8/8/4B3/4K3 w - - 0 1", "e2d3", "Illegal move: E2D3"},
       // Castling through an attacked square.
@@ -84,7 +94,9 @@ TEST_F(GameLoopTest, IllegalMovesAreRefusedWithNothingChanged) {
   }
 }
 
-TEST_F(GameLoopTest, PromotionLetterChoosesThePiece) {
+// The dispatcher's own (Dutch) letters: D, T, L, P, and a queen without one. (The protocol's
+// English letters are translated by the front end and have its flow test.)
+TEST_F(GameLoopTest, DutchPromotionLetterChoosesThePiece) {
   struct Case {
     const char* command;
     PieceCode piece;  // the opponent's pieces are black-coded while the engine has Black
@@ -279,7 +291,9 @@ TEST_F(GameLoopTest, PonderingAnswersTheRealMoveAndStopsWithoutTrace) {
 // Knight moves of both sides, back and forth: the game never ends by itself.
 const char* const KnightShuffle[] = {"g1f3;g8f6", "f3g1;f6g8"};
 
-TEST_F(GameLoopTest, GamesLongerThanTheRecordArePlayedAndTakeBackStaysSafe) {
+// Pairs played one by one past the end of the record. (A game collected in force mode past the
+// end of the force-mode list has the front end's tests.)
+TEST_F(GameLoopTest, PairsPlayedPastTheRecordAndTakeBackStaysSafe) {
   MaxHorizon = 3;
   for (int pair = 1; pair <= GameRecordSize + 2; ++pair) Issue(KnightShuffle[(pair - 1) % 2]);
   ASSERT_EQ(GameRecordCount, GameRecordSize + 2);

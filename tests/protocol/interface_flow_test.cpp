@@ -1,5 +1,5 @@
 // What real interfaces send: the xboard 4.9 sequences for both colours, pondering with hits and
-// misses, "?" and the stop commands during a search.
+// misses, and "?" during a search. (The other stop commands during a search are odd-flow tests.)
 #include <string>
 #include <thread>
 
@@ -125,6 +125,8 @@ void StartLongSearch(Session& session) {
   std::this_thread::sleep_for(1s);
 }
 
+// "?" during an hour's search: the move comes at once. (That "?" outside a search is ignored,
+// and what a move-now search leaves, are checked in-process.)
 TEST(InterfaceFlowTest, QuestionMarkMakesTheEngineMoveNow) {
   Session session;
   ASSERT_TRUE(session.Start());
@@ -132,44 +134,7 @@ TEST(InterfaceFlowTest, QuestionMarkMakesTheEngineMoveNow) {
   StartLongSearch(session);
   session.Send("?");
   session.ExpectMove(referee, 10s);
-  // Outside a search "?" is ignored.
-  session.Send("?");
-  session.ExpectSilence(300ms);
   EXPECT_EQ(session.QuitAndWait(), 0);
-}
-
-TEST(InterfaceFlowTest, StopCommandsDuringTheSearchSendNoMove) {
-  // "result" ends the game: no move, and a new game follows with the engine as Black.
-  {
-    Session session;
-    ASSERT_TRUE(session.Start());
-    StartLongSearch(session);
-    session.Send("result 1-0");
-    session.ExpectSilence(500ms);
-    session.Send("level 0 0:20 0");
-    Referee referee;
-    session.Send("usermove e2e4");
-    ASSERT_TRUE(referee.Play("e2e4"));
-    session.ExpectMove(referee);
-    EXPECT_EQ(session.QuitAndWait(), 0);
-  }
-  // "force" stops the search without a move; the moves that follow and "go" decide the game.
-  {
-    Session session;
-    ASSERT_TRUE(session.Start());
-    StartLongSearch(session);
-    session.Send("force");
-    session.ExpectSilence(500ms);
-    Referee referee;
-    for (const char* move : {"e2e4", "e7e5"}) {
-      session.Send(std::string("usermove ") + move);
-      ASSERT_TRUE(referee.Play(move));
-    }
-    session.Send("level 0 1 0");
-    session.Send("go");
-    session.ExpectMove(referee);
-    EXPECT_EQ(session.QuitAndWait(), 0);
-  }
 }
 
 TEST(InterfaceFlowTest, AGameOfSeveralMovesStaysLegal) {

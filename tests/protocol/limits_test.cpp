@@ -25,10 +25,11 @@ TEST(LimitsTest, LargestHashStartsAndPlays) {
 }
 
 // Knights out and back: a game of 1100 move pairs (more than the game record and the force-mode
-// list hold) that returns to the start position every four plies. After "go" the engine either
-// moves legally or claims the draw the shuffle has long earned; either way it then plays a new
-// game as if nothing had happened.
-TEST(LimitsTest, ForceModeGameLongerThanTheGameRecord) {
+// list hold) that returns to the start position every four plies, written into the pipe in one
+// stream. After "go" the real process still answers, legally, and then plays a new game as if
+// nothing had happened. (What the replay makes of the dropped moves, exactly, is checked
+// in-process.)
+TEST(LimitsTest, ForceModeGameOfTwoThousandLinesInOneStreamIsAnswered) {
   Session session;
   ASSERT_TRUE(session.Start());
   Referee referee;

@@ -1,7 +1,9 @@
-// Odd flows of real interfaces, through real pipes: force-mode replays,
-// take-backs and changes of sides in the middle of a game, set-up positions and every line that
-// may follow them, refused positions, odd time controls, stop commands during the engine's own
-// search, a stalemate of a lost engine, move texts off the board and carriage returns.
+// Odd flows of real interfaces, through real pipes, one run of each: take-backs and changes of
+// sides that arrive while the engine ponders, set-up positions and the lines that may follow
+// them, a refused position, odd time controls, stop commands during the engine's own search, a
+// stalemate of a lost engine, carriage returns and the end of the process while it ponders. The
+// exact game each flow leaves is checked by the front end's in-process tests; here the real
+// process must answer, legally in the interface's game, and go on.
 #include <string>
 #include <thread>
 #include <utility>
@@ -95,89 +97,51 @@ void ExpectNoAnswerOrResult(Session& session, std::chrono::milliseconds time) {
   }
 }
 
-std::string Describe(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + " | ";
-  return text;
-}
-
-// "new, force, moves, go": the engine takes the side to move and replays the moves in silence;
-// its first line is a legal move in the interface's position, and the game goes on from there.
-TEST(OddFlowTest, ForceMovesThenGoReplaysSilently) {
-  const std::vector<std::vector<std::string>> games = {
-      {"e2e4", "e7e5", "g1f3"},
-      {"d2d4", "d7d5", "c2c4", "e7e6"},
-      // A capture and a recapture, then castling, with the engine on either side.
-      {"e2e4", "c7c5", "g1f3", "d7d6", "d2d4", "c5d4", "f3d4"},
-      {"e2e4", "e7e5", "g1f3", "b8c6", "f1c4", "g8f6", "e1g1", "f6e4"},
-      // White may take en passant.
-      {"e2e4", "a7a6", "e4e5", "d7d5"},
-  };
-  for (const std::vector<std::string>& plies : games) {
+// "force", one or two "undo" and "go" while the engine ponders after its move: the ponder search
+// is stopped and the engine plays the side to move of the game after the take-back, and the game
+// goes on.
+TEST(OddFlowTest, ForceUndoAndGoWhileTheEnginePonders) {
+  for (int undos : {1, 2}) {
     Session session;
     ASSERT_TRUE(session.Start());
+    session.Send("hard");
     Game game;
-    session.Send("new");
+    for (int pair = 0; pair < 3; ++pair) PlayAPair(session, game);
     session.Send("force");
-    for (const std::string& move : plies) {
-      ASSERT_TRUE(game.Play(move)) << move;
-      session.Send("usermove " + move);
-    }
+    for (int i = 0; i < undos; ++i) session.Send("undo");
+    game.Undo(undos);
     session.Send("time 2000");
+    session.Send("otim 2000");
     session.Send("go");
-    ASSERT_FALSE(game.EngineMove(session).empty()) << "after " << Describe(plies);
+    ASSERT_FALSE(game.EngineMove(session).empty()) << undos << " undo";
     PlayAPair(session, game);
     EXPECT_EQ(session.QuitAndWait(), 0);
   }
 }
 
-// A few real moves, then "force", one or two "undo" and "go": the engine plays the side to move
-// of the game after the take-back, with pondering on or off, and the game goes on.
-TEST(OddFlowTest, ForceUndoAndGoInTheMiddleOfAGame) {
-  for (const char* ponder : {"easy", "hard"}) {
-    for (int undos : {1, 2}) {
-      Session session;
-      ASSERT_TRUE(session.Start());
-      session.Send(ponder);
-      Game game;
-      for (int pair = 0; pair < 3; ++pair) PlayAPair(session, game);
-      session.Send("force");
-      for (int i = 0; i < undos; ++i) session.Send("undo");
-      game.Undo(undos);
-      session.Send("time 2000");
-      session.Send("otim 2000");
-      session.Send("go");
-      ASSERT_FALSE(game.EngineMove(session).empty()) << ponder << ", " << undos << " undo";
-      PlayAPair(session, game);
-      EXPECT_EQ(session.QuitAndWait(), 0);
-    }
-  }
+// "go" without "force" while the engine ponders after its move: the engine changes sides, plays
+// the side to move, and keeps the new side.
+TEST(OddFlowTest, GoWhileTheEnginePondersChangesSides) {
+  Session session;
+  ASSERT_TRUE(session.Start());
+  session.Send("hard");
+  Game game;
+  PlayAPair(session, game);
+  PlayAPair(session, game);
+  ASSERT_TRUE(game.Board().WhiteToMove());
+  session.Send("time 100");
+  session.Send("go");
+  ASSERT_FALSE(game.EngineMove(session).empty());
+  // The engine now has White: the interface answers for Black.
+  PlayAPair(session, game);
+  EXPECT_EQ(session.QuitAndWait(), 0);
 }
 
-// "go" after the engine's move, without "force": the engine changes sides and plays the side to
-// move, on the one second that the "time" line before it reports; then it keeps the new side.
-TEST(OddFlowTest, GoInTheMiddleOfAGameChangesSides) {
-  for (const char* ponder : {"easy", "hard"}) {
-    Session session;
-    ASSERT_TRUE(session.Start());
-    session.Send(ponder);
-    Game game;
-    PlayAPair(session, game);
-    PlayAPair(session, game);
-    ASSERT_TRUE(game.Board().WhiteToMove());
-    session.Send("time 100");
-    session.Send("go");
-    ASSERT_FALSE(game.EngineMove(session).empty()) << ponder;
-    // The engine now has White: the interface answers for Black.
-    PlayAPair(session, game);
-    EXPECT_EQ(session.QuitAndWait(), 0);
-  }
-}
-
-// A position with Black to move, in the three ways interfaces start from it: "go" (the engine
-// plays Black), a move without "go" (the engine answers as White), and the start-position-file
-// idiom "force, setboard, usermove, go".
-TEST(OddFlowTest, SetboardWithBlackToMove) {
+// A set-up position in the three ways interfaces start from it: "go" (the engine plays the side
+// to move), a move without "go" (the engine answers as the other side), and the
+// start-position-file idiom "force, setboard, usermove, go". Black is to move, so that the
+// engine's board is the mirrored one in every flow.
+TEST(OddFlowTest, SetboardThenGoAMoveOrForceMoveGo) {
   const std::string fen = "rnbqkbnr/pppp1ppp/8/4p3/3PP3/8/PPP2PPP/RNBQKBNR b KQkq d3 0 2";
   enum class Flow { Go, Move, ForceMoveGo };
   for (Flow flow : {Flow::Go, Flow::Move, Flow::ForceMoveGo}) {
@@ -215,30 +179,25 @@ TEST(OddFlowTest, NewOrResultRightAfterSetboard) {
 }
 
 // A position that cannot be played is refused with one error line, and the game that was goes
-// on: its next move is answered legally. (Which positions are refused, and why, is tabled by the
-// game's and the reader's own tests.)
+// on: its next move is answered legally. (Which positions are refused, and that the game, the
+// engine's side and the moves collected in force mode are kept, is tabled by the in-process
+// tests.)
 TEST(OddFlowTest, ARefusedPositionKeepsTheOldGame) {
-  const char* positions[] = {
-      "4k2P/8/8/8/8/8/8/4K3 w - - 0 1",               // a pawn on rank 8
-      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",  // nothing after the board
-  };
-  for (const char* fen : positions) {
-    Session session;
-    ASSERT_TRUE(session.Start());
-    session.Send("easy");
-    Game game;
-    PlayAPair(session, game);
-    session.Send(std::string("setboard ") + fen);
-    std::optional<std::string> answer = session.NextAnswer();
-    ASSERT_TRUE(answer) << fen;
-    EXPECT_EQ(*answer, "tellusererror Illegal position") << fen;
-    // The knight on g1 stands in none of the positions above.
-    ASSERT_TRUE(game.Board().IsLegal("g1f3"));
-    ASSERT_TRUE(game.Play("g1f3"));
-    session.Send("usermove g1f3");
-    EXPECT_FALSE(game.EngineMove(session).empty()) << fen;
-    EXPECT_EQ(session.QuitAndWait(), 0);
-  }
+  Session session;
+  ASSERT_TRUE(session.Start());
+  session.Send("easy");
+  Game game;
+  PlayAPair(session, game);
+  session.Send("setboard 4k2P/8/8/8/8/8/8/4K3 w - - 0 1");  // a pawn on rank 8
+  std::optional<std::string> answer = session.NextAnswer();
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(*answer, "tellusererror Illegal position");
+  // A move of the old game, not of the refused position.
+  ASSERT_TRUE(game.Board().IsLegal("g1f3"));
+  ASSERT_TRUE(game.Play("g1f3"));
+  session.Send("usermove g1f3");
+  EXPECT_FALSE(game.EngineMove(session).empty());
+  EXPECT_EQ(session.QuitAndWait(), 0);
 }
 
 // A base that is no time still gives a clock to play on.
@@ -267,9 +226,9 @@ void StartLongThinkOnAMove(Session& session, Game& game) {
   std::this_thread::sleep_for(1s);
 }
 
-// "force", "remove" and "go" stop the engine's own search without a move line, and the main loop
-// then acts on them. ("?", "result" and "force" during a search of the engine's first move have
-// their own tests.)
+// "force", "remove", "go" and "result" stop the engine's search without a move line, and the
+// main loop then acts on them. ("?" has the interface flow test; the game each stop leaves is
+// checked in-process.)
 TEST(OddFlowTest, StopCommandsDuringTheEnginesSearchAreActedOn) {
   // "force": the interface's move stays in the game, and "go" has the engine answer it.
   {
@@ -317,6 +276,21 @@ TEST(OddFlowTest, StopCommandsDuringTheEnginesSearchAreActedOn) {
     PlayAPair(session, game);
     EXPECT_EQ(session.QuitAndWait(), 0);
   }
+  // "result": the game is over; a new one follows with the engine as Black.
+  {
+    Session session;
+    ASSERT_TRUE(session.Start());
+    Game game;
+    StartLongThinkOnAMove(session, game);
+    session.Send("result 1-0");
+    ExpectNoAnswerOrResult(session, 1s);
+    session.Send("level 0 0:20 0");
+    Game next;
+    ASSERT_TRUE(next.Play("d2d4"));
+    session.Send("usermove d2d4");
+    ASSERT_FALSE(next.EngineMove(session).empty());
+    EXPECT_EQ(session.QuitAndWait(), 0);
+  }
 }
 
 // The engine, a queen and a rook down, sees itself mated (a hopeless score) and plays its only
@@ -340,32 +314,6 @@ TEST(OddFlowTest, AStalematedLosingEngineClaimsTheDrawAndDoesNotResign) {
     ExpectNoAnswerOrResult(session, 1s);
     EXPECT_EQ(session.QuitAndWait(), 0);
   }
-}
-
-// Files and ranks off the board are refused by name and change nothing: the engine then answers
-// e2e4 from the start position.
-TEST(OddFlowTest, MovesOffTheBoardAreRefused) {
-  struct Case {
-    const char* move;
-    const char* answer;
-  } cases[] = {
-      {"k1k3", "Illegal move: K1K3"}, {"z1z3", "Illegal move: Z1Z3"},
-      {"i2i4", "Illegal move: I2I4"}, {"k0k1", "Illegal move: K0K1"},
-      {"e1e0", "Illegal move: E1E0"}, {"h9h7", "Illegal move: H9H7"},
-  };
-  Session session;
-  ASSERT_TRUE(session.Start());
-  for (const Case& c : cases) {
-    session.Send(std::string("usermove ") + c.move);
-    std::optional<std::string> answer = session.NextAnswer();
-    ASSERT_TRUE(answer) << c.move;
-    EXPECT_EQ(*answer, c.answer);
-  }
-  Game game;
-  ASSERT_TRUE(game.Play("e2e4"));
-  session.Send("usermove e2e4");
-  EXPECT_FALSE(game.EngineMove(session).empty());
-  EXPECT_EQ(session.QuitAndWait(), 0);
 }
 
 // Every line of a set-up, force and take-back flow ends in a carriage return.
@@ -392,25 +340,34 @@ TEST(OddFlowTest, CarriageReturnsOnEveryLine) {
   EXPECT_EQ(session.QuitAndWait(), 0);
 }
 
-// The end of input while the engine ponders on its predicted reply ends it with code 0.
-TEST(OddFlowTest, EndOfInputWhilePondering) {
-  Session session;
-  ASSERT_TRUE(session.Start());
-  session.Send("hard");
-  session.Send("level 0 1 0");
-  Game game;
-  ASSERT_TRUE(game.Play("e2e4"));
-  session.Send("usermove e2e4");
-  ASSERT_FALSE(game.EngineMove(session).empty());
-  // The ponder search shows its predicted move in brackets.
-  bool pondering = false;
-  while (!pondering) {
-    std::optional<std::string> line = session.Next(20s);
-    ASSERT_TRUE(line) << "no ponder search";
-    pondering = line->find("[ ") != std::string::npos;
+// "quit" and the end of input while the engine ponders on its predicted reply end it with code
+// 0. (The session tests end the process in the other states.)
+TEST(OddFlowTest, QuitOrEndOfInputWhilePondering) {
+  for (bool endOfInput : {false, true}) {
+    Session session;
+    ASSERT_TRUE(session.Start());
+    session.Send("hard");
+    session.Send("level 0 1 0");
+    Game game;
+    ASSERT_TRUE(game.Play("e2e4"));
+    session.Send("usermove e2e4");
+    ASSERT_FALSE(game.EngineMove(session).empty());
+    // The ponder search shows its predicted move in brackets.
+    bool pondering = false;
+    while (!pondering) {
+      std::optional<std::string> line = session.Next(20s);
+      ASSERT_TRUE(line) << "no ponder search";
+      pondering = line->find("[ ") != std::string::npos;
+    }
+    std::optional<int> code;
+    if (endOfInput) {
+      session.Engine().CloseInput();
+      code = session.Engine().WaitForExit(10s);
+    } else {
+      code = session.QuitAndWait();
+    }
+    EXPECT_EQ(code, 0) << (endOfInput ? "end of input" : "quit");
   }
-  session.Engine().CloseInput();
-  EXPECT_EQ(session.Engine().WaitForExit(10s), 0);
 }
 
 }  // namespace

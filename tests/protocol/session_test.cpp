@@ -1,7 +1,8 @@
 // The protocol dialogue through real pipes: the handshake, the end of the process in every state,
-// odd input, set-up positions, results and the force-mode flows of real interfaces.
+// odd input, an illegal move, results, take-backs and promotions, each once end to end.
 #include "tests/protocol/session.h"
 
+#include <cctype>
 #include <thread>
 
 namespace korvel {
@@ -43,14 +44,14 @@ TEST(SessionTest, HandshakeSendsExactlyTheTenFeatureLines) {
 }
 
 // "quit" and the end of input end the process in every state: right after the handshake, after
-// "setboard", during the engine's search and while it ponders or waits for the opponent.
+// "setboard", while it waits for the opponent and during the engine's search. (While it
+// ponders, which takes waiting for the ponder search, has its own test.)
 TEST(SessionTest, QuitAndEndOfInputEndTheProcessInEveryState) {
   const std::vector<std::vector<std::string>> states = {
       {},
       {"setboard 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"},
       {"force", "usermove e2e4"},
-      {"level 1 60 0", "go"},                    // a long search of its own
-      {"hard", "level 0 1 0", "usermove e2e4"},  // pondering after its move
+      {"level 1 60 0", "go"},  // a long search of its own
   };
   for (bool endOfInput : {false, true}) {
     for (const std::vector<std::string>& state : states) {
@@ -101,15 +102,20 @@ TEST(SessionTest, GarbageLongLinesAndCrLfLineEnds) {
   EXPECT_EQ(session.QuitAndWait(), 0);
 }
 
+// An illegal move and one off the board are reported, each on one line, and the engine then
+// answers a legal move. (Every kind of move text the game refuses, and that nothing changes, is
+// tabled by the game loop's test.)
 TEST(SessionTest, IllegalMovesAreReportedAndChangeNothing) {
   Session session;
   ASSERT_TRUE(session.Start());
   Referee referee;
-  for (const char* move : {"e2e5", "e7e5", "e1g1", "k1k3"}) {
+  for (const char* move : {"e2e5", "k1k3"}) {
     session.Send(std::string("usermove ") + move);
     std::optional<std::string> answer = session.NextAnswer();
     ASSERT_TRUE(answer);
-    EXPECT_EQ(answer->rfind("Illegal move: ", 0), 0u) << *answer;
+    std::string named = move;
+    for (char& c : named) c = char(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(*answer, "Illegal move: " + named);
   }
   session.Send("usermove g1f3");
   ASSERT_TRUE(referee.Play("g1f3"));
@@ -145,46 +151,9 @@ TEST(SessionTest, ResultEndsTheProcessWithQuitAfterGameAndStartsAGameWithout) {
   }
 }
 
-TEST(SessionTest, SetboardThenAMoveOrGo) {
-  const std::string fen = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
-  // The move of the side to move arrives without "go": the engine answers as Black.
-  for (bool force : {false, true}) {
-    Session session;
-    ASSERT_TRUE(session.Start());
-    Referee referee;
-    ASSERT_TRUE(referee.SetUp(fen));
-    if (force) session.Send("force");
-    session.Send("setboard " + fen);
-    session.Send("usermove f1b5");
-    ASSERT_TRUE(referee.Play("f1b5"));
-    if (force) session.Send("go");
-    session.ExpectMove(referee);
-    EXPECT_EQ(session.QuitAndWait(), 0);
-  }
-  // "go": the engine plays the side to move.
-  Session session;
-  ASSERT_TRUE(session.Start());
-  Referee referee;
-  ASSERT_TRUE(referee.SetUp(fen));
-  session.Send("setboard " + fen);
-  session.Send("level 0 1 0");
-  session.Send("go");
-  session.ExpectMove(referee);
-  // A rejected position keeps the game that was (interfaces stop the engine with "force"
-  // before they set a position up).
-  session.Send("force");
-  session.Send("setboard 4k3/8/8/8/8/8/8/4R1K1 w - - 0 1");
-  std::optional<std::string> answer = session.NextAnswer();
-  ASSERT_TRUE(answer);
-  EXPECT_EQ(*answer, "tellusererror Illegal position");
-  const std::string reply = referee.LegalMoves().front();
-  ASSERT_TRUE(referee.Play(reply));
-  session.Send("usermove " + reply);
-  session.Send("go");
-  session.ExpectMove(referee);
-  EXPECT_EQ(session.QuitAndWait(), 0);
-}
-
+// Take-backs in a game the engine waits in: "remove", and "force, undo, go" with one and with
+// two plies. (The same while it ponders is an odd-flow test; the game each leaves is checked
+// in-process.)
 TEST(SessionTest, RemoveUndoAndTimeInAGame) {
   Session session;
   ASSERT_TRUE(session.Start());
@@ -218,6 +187,8 @@ TEST(SessionTest, RemoveUndoAndTimeInAGame) {
   EXPECT_EQ(session.QuitAndWait(), 0);
 }
 
+// A promotion in with the protocol's small letter and out with a capital, end to end. (The
+// letters of every piece have the in-process tests.)
 TEST(SessionTest, PromotionsBothWays) {
   Session session;
   ASSERT_TRUE(session.Start());

@@ -113,6 +113,8 @@ TEST_F(CommandTableTest, ForceInTheMiddleOfAGameStartsFromItsMoves) {
   EXPECT_EQ("move " + reply, MoveLines(sent)[0]);
 }
 
+// A refused position changes nothing: not the game, not the engine's side, and in force mode not
+// the moves collected so far, so that "go" still plays the game the interface had.
 TEST_F(CommandTableTest, SetboardRejectsIllegalPositionsAndKeepsTheGame) {
   Send({"usermove d2d4"});
   ASSERT_EQ(GameRecordCount, 1);
@@ -120,6 +122,7 @@ TEST_F(CommandTableTest, SetboardRejectsIllegalPositionsAndKeepsTheGame) {
   const char* bad[] = {
       "setboard 4k3/8/8/8/8/8/8/4R1K1 w - - 0 1",  // Black, not to move, in check
       "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq - 0 1",
+      "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",  // nothing after the board
       "setboard P3k3/8/8/8/8/8/8/4K3 w - - 0 1",
       "setboard",
   };
@@ -131,6 +134,25 @@ TEST_F(CommandTableTest, SetboardRejectsIllegalPositionsAndKeepsTheGame) {
     EXPECT_FALSE(EngineHasWhite);
     EXPECT_EQ(std::memcmp(&before, &GamePosition, sizeof(Position)), 0) << line;
   }
+
+  // In force mode, from a game that began at a set-up position.
+  Send({"setboard r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3", "go"});
+  ASSERT_EQ(GameRecordCount, 1);
+  const std::string reply = Recorded(GameRecord[1].engineMove);
+  Send({"force"});
+  ASSERT_EQ(ForceCount, 1);
+  for (const char* line : bad) {
+    EXPECT_EQ(Send({line}), std::vector<std::string>{"tellusererror Illegal position"}) << line;
+    EXPECT_EQ(ForceCount, 1) << line;
+    EXPECT_TRUE(ForceMode) << line;
+  }
+  std::vector<std::string> sent = Send({"usermove h7h6", "go"});
+  ASSERT_EQ(MoveLines(sent).size(), 1u);
+  EXPECT_TRUE(EngineHasWhite);
+  ASSERT_EQ(GameRecordCount, 2);
+  EXPECT_EQ(Recorded(GameRecord[1].engineMove), reply);
+  EXPECT_EQ(Recorded(GameRecord[2].opponentMove), "h7h6");
+  EXPECT_TRUE(GameBeganFromSetUp());
 }
 
 TEST_F(CommandTableTest, SetboardChoosesNoSide) {

@@ -1,6 +1,8 @@
-// How real interfaces drive the engine: force mode and "go", take-backs in the middle of a game,
-// a change of sides, and set-up positions. The engine must always play the side to move of the
-// interface's game and answer with a move that is legal there.
+// How real interfaces drive the engine, in process: force mode and "go", take-backs in the middle
+// of a game, a change of sides, set-up positions, stop commands during a search, promotions and a
+// game longer than the force-mode list. The engine must always play the side to move of the
+// interface's game and answer with a move that is legal there; these tests check the exact game
+// each flow leaves, and the pipe tests run each flow once through the real programs.
 #include <cstring>
 
 #include "tests/winboard/front_end_fixture.h"
@@ -10,9 +12,50 @@ namespace {
 
 class FlowTest : public FrontEndTest {
  protected:
-  // Nothing beyond the front-end fixture: every check reads the game record.
+  // The game record as the interface's plies, in order; a missing move is left out.
+  static std::vector<std::string> RecordedPlies() {
+    std::vector<std::string> plies;
+    for (int i = 1; i <= GameRecordCount && i <= GameRecordSize; ++i) {
+      if (GameRecord[i].opponentMove != NoMove)
+        plies.push_back(Recorded(GameRecord[i].opponentMove));
+      if (GameRecord[i].engineMove != NoMove) plies.push_back(Recorded(GameRecord[i].engineMove));
+    }
+    return plies;
+  }
+
+  // A legal move of the interface in the game as it stands, in protocol notation; not the first
+  // in the list, so that the games do not all look alike.
+  static std::string SomeOpponentMove() {
+    Move moves[PerftMoveListSize];
+    const int count = CollectOpponentMoves(GamePosition, moves);
+    std::vector<std::string> legal;
+    for (int i = 0; i < count; ++i) {
+      Position after;
+      if (PlayLegalMove(GamePosition, moves[i], false, after)) legal.push_back(Recorded(moves[i]));
+    }
+    return legal.empty() ? "" : legal[legal.size() / 2];
+  }
+
+  // The game goes on: the interface plays a legal move, and the engine, on the same side, answers
+  // it with one move that the record holds.
+  static void ExpectOneMorePair() {
+    const bool engineHasWhite = EngineHasWhite;
+    const int pairs = GameRecordCount;
+    const std::string move = SomeOpponentMove();
+    ASSERT_FALSE(move.empty());
+    std::vector<std::string> sent = Send({"usermove " + move});
+    ASSERT_EQ(MoveLines(sent).size(), 1u) << move;
+    EXPECT_EQ(EngineHasWhite, engineHasWhite);
+    ASSERT_EQ(GameRecordCount, pairs + 1);
+    EXPECT_EQ(Recorded(GameRecord[pairs + 1].opponentMove), move);
+    EXPECT_EQ("move " + Recorded(GameRecord[pairs + 1].engineMove), MoveLines(sent)[0]);
+  }
 };
 
+// "new, force, moves, go": the engine takes the side to move, replays its own moves in silence
+// and answers the last move; the record holds the interface's game ply for ply, captures,
+// castling and en passant included, whichever side made them. (The pipe tests' replays check the
+// same flow end to end.)
 TEST_F(FlowTest, NewForceMovesGoReplaysTheEnginesOwnMoveSilently) {
   std::vector<std::string> sent = Send({"new", "force", "usermove e2e4", "usermove e7e5", "go"});
   // The replayed e2e4 is not announced; only the answer to e7e5 is.
@@ -26,6 +69,45 @@ TEST_F(FlowTest, NewForceMovesGoReplaysTheEnginesOwnMoveSilently) {
   EXPECT_EQ("move " + Recorded(GameRecord[2].engineMove), MoveLines(sent)[0]);
   EXPECT_FALSE(ForceMode);
   EXPECT_FALSE(OutputMuted);
+
+  struct Case {
+    std::vector<std::string> plies;
+    const char* special;  // a replayed ply whose kind is checked
+    std::int8_t kind;
+  } cases[] = {
+      // The engine is Black: the interface's first move is replayed as an opponent's move.
+      {{"e2e4", "e7e5", "g1f3"}, "e2e4", KindQuiet},
+      // A capture and a recapture, the engine's the last one.
+      {{"e2e4", "c7c5", "g1f3", "d7d6", "d2d4", "c5d4", "f3d4"}, "c5d4", KindCapture},
+      // The engine (White) castles; then the interface captures.
+      {{"e2e4", "e7e5", "g1f3", "b8c6", "f1c4", "g8f6", "e1g1", "f6e4"}, "e1g1", KindCastle},
+      // The interface (Black) castles.
+      {{"e2e4", "e7e5", "g1f3", "g8f6", "f1c4", "f8c5", "d2d3", "e8g8", "c1g5", "d7d6"},
+       "e8g8",
+       KindCastle},
+      // The engine (White) takes en passant.
+      {{"e2e4", "a7a6", "e4e5", "d7d5", "e5d6", "a6a5"}, "e5d6", KindEnPassant},
+  };
+  for (const Case& c : cases) {
+    const std::string game = c.plies.back() + " (" + std::to_string(c.plies.size()) + " plies)";
+    Send({"new", "force"});
+    for (const std::string& ply : c.plies) Send({"usermove " + ply});
+    sent = Send({"go"});
+    for (const std::string& line : sent) EXPECT_EQ(line.find("Illegal"), std::string::npos);
+    ASSERT_EQ(MoveLines(sent).size(), 1u) << game;
+    EXPECT_EQ(EngineHasWhite, c.plies.size() % 2 == 0) << game;
+    std::vector<std::string> expected = c.plies;
+    expected.push_back(MoveLines(sent)[0].substr(5));
+    EXPECT_EQ(RecordedPlies(), expected) << game;
+    for (int i = 1; i <= GameRecordCount; ++i) {
+      for (Move move : {GameRecord[i].opponentMove, GameRecord[i].engineMove}) {
+        if (move != NoMove && Recorded(move) == c.special) {
+          EXPECT_EQ(move.Kind, c.kind) << game;
+        }
+      }
+    }
+    ExpectOneMorePair();
+  }
 }
 
 TEST_F(FlowTest, ForceUndoGoInTheMiddleOfAGamePlaysTheSideToMove) {
@@ -46,17 +128,22 @@ TEST_F(FlowTest, ForceUndoGoInTheMiddleOfAGamePlaysTheSideToMove) {
   EXPECT_EQ(GameRecordCount, 1);
 }
 
+// "go" after the engine's move, without "force": the engine changes sides in the same game,
+// plans on the clock reported just before, and keeps its new side for the next move.
 TEST_F(FlowTest, GoWithoutForceChangesSides) {
   Send({"usermove d2d4"});
   ASSERT_EQ(GameRecordCount, 1);
   const std::string reply = Recorded(GameRecord[1].engineMove);
   // White is to move again; "go" makes the engine White in the same game.
-  std::vector<std::string> sent = Send({"go"});
+  std::vector<std::string> sent = Send({"time 100", "go"});
   ASSERT_EQ(MoveLines(sent).size(), 1u);
   EXPECT_TRUE(EngineHasWhite);
   ASSERT_EQ(GameRecordCount, 2);
   EXPECT_EQ(Recorded(GameRecord[1].engineMove), "d2d4");
   EXPECT_EQ(Recorded(GameRecord[2].opponentMove), reply);
+  // One second less the lag was left at "go", not the new game's clock.
+  EXPECT_LT(double(TimeLeft * 86400.0L), 0.71);
+  ExpectOneMorePair();
 }
 
 TEST_F(FlowTest, TheTimeReportBeforeGoIsTheTimeThePlanUses) {
@@ -67,19 +154,43 @@ TEST_F(FlowTest, TheTimeReportBeforeGoIsTheTimeThePlanUses) {
   EXPECT_LT(double(TargetTime * 86400.0L), 0.2);
 }
 
-TEST_F(FlowTest, SetboardThenAMoveMakesTheEngineTheOtherSide) {
-  const std::string fen = "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1";
-  std::vector<std::string> sent = Send({"setboard " + fen, "usermove e2e4"});
-  ASSERT_EQ(MoveLines(sent).size(), 1u);
-  EXPECT_FALSE(EngineHasWhite);
-  ASSERT_EQ(GameRecordCount, 1);
-  EXPECT_EQ(Recorded(GameRecord[1].opponentMove), "e2e4");
-
-  // The same set-up, then "go": the engine is the side to move.
-  sent = Send({"setboard " + fen, "go"});
-  ASSERT_EQ(MoveLines(sent).size(), 1u);
-  EXPECT_TRUE(EngineHasWhite);
-  EXPECT_EQ(GameRecord[1].opponentMove, NoMove);
+// A set-up position with either side to move, in the three ways interfaces start from it: "go"
+// (the engine is the side to move), a move without "go" (the engine is the other side), and
+// "force, setboard, move, go". The game then goes on with the engine on that side.
+TEST_F(FlowTest, SetboardThenGoAMoveOrForceMoveGo) {
+  enum class Flow { Go, Move, ForceMoveGo };
+  struct Case {
+    const char* fen;
+    const char* move;  // the side to move's move, where the flow has one
+  } positions[] = {
+      {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3", "f1b5"},
+      {"rnbqkbnr/pppp1ppp/8/4p3/3PP3/8/PPP2PPP/RNBQKBNR b KQkq d3 0 2", "e5d4"},
+  };
+  for (const Case& c : positions) {
+    const bool whiteToMove = std::strstr(c.fen, " w ") != nullptr;
+    for (Flow flow : {Flow::Go, Flow::Move, Flow::ForceMoveGo}) {
+      const std::string name = std::string(c.move) + ", flow " + std::to_string(int(flow));
+      Send({"new"});
+      if (flow == Flow::ForceMoveGo) Send({"force"});
+      std::vector<std::string> sent = Send({std::string("setboard ") + c.fen});
+      EXPECT_TRUE(sent.empty()) << name;
+      if (flow != Flow::Go) sent = Send({std::string("usermove ") + c.move});
+      if (flow == Flow::ForceMoveGo) {
+        EXPECT_TRUE(sent.empty()) << name;
+      }
+      if (flow != Flow::Move) sent = Send({"go"});
+      ASSERT_EQ(MoveLines(sent).size(), 1u) << name;
+      EXPECT_EQ(EngineHasWhite, flow == Flow::Go ? whiteToMove : !whiteToMove) << name;
+      ASSERT_EQ(GameRecordCount, 1) << name;
+      if (flow == Flow::Go) {
+        EXPECT_EQ(GameRecord[1].opponentMove, NoMove) << name;
+      } else {
+        EXPECT_EQ(Recorded(GameRecord[1].opponentMove), c.move) << name;
+      }
+      EXPECT_EQ("move " + Recorded(GameRecord[1].engineMove), MoveLines(sent)[0]) << name;
+      ExpectOneMorePair();
+    }
+  }
 }
 
 TEST_F(FlowTest, SetboardInForceModeThenMovesAndGo) {
@@ -128,23 +239,56 @@ TEST_F(FlowTest, TheSetUpMoveNumberCountsTowardsTheTimeControl) {
   EXPECT_NEAR(double(TargetTime * 86400.0L), 59.7 / 13, 0.01);
 }
 
-TEST_F(FlowTest, ForceDuringTheEnginesSearchKeepsTheOpponentsMove) {
-  // "force" arrives while the engine thinks on its answer to e2e4. No move may be sent, and the
-  // game the interface then continues with "go" still holds e2e4: the engine answers as Black.
-  MaxHorizon = 9;
-  WriteInput("force\n");
-  std::vector<std::string> sent = Send({"level 0 5 0", "usermove e2e4"});
-  EXPECT_TRUE(MoveLines(sent).empty());
-  ASSERT_EQ(InputLine, "force");
-  const ShortText waiting = InputLine;
-  InputLine.clear();
-  MaxHorizon = 4;
-  sent = Send({waiting, "go"});
-  ASSERT_EQ(MoveLines(sent).size(), 1u);
-  EXPECT_FALSE(EngineHasWhite);
-  ASSERT_EQ(GameRecordCount, 1);
-  EXPECT_EQ(Recorded(GameRecord[1].opponentMove), "e2e4");
-  EXPECT_EQ("move " + Recorded(GameRecord[1].engineMove), MoveLines(sent)[0]);
+// A stop command arrives while the engine thinks: no move may be sent, the line waits for the
+// main loop, and what the main loop then does with it leaves the game the interface means. (The
+// search's side of it is tabled by the game loop's and the poll's tests.)
+TEST_F(FlowTest, StopCommandsDuringTheEnginesSearchAreActedOnAfterIt) {
+  struct Case {
+    const char* start;               // what sets the engine thinking
+    const char* stop;                // the line that arrives during the search
+    std::vector<std::string> after;  // the interface's next lines
+    bool moveSent;
+    bool engineHasWhite;
+    int pairs;
+    const char* lastOpponentMove;  // of the last pair ("" for none)
+  } cases[] = {
+      // The interface's move stays in the game; "go" has the engine answer it as Black.
+      {"usermove e2e4", "force", {"go"}, true, false, 1, "e2e4"},
+      // The move is taken back; the engine keeps Black.
+      {"usermove e2e4", "remove", {"usermove d2d4"}, true, false, 1, "d2d4"},
+      // A new search of the same move: one move, Black's.
+      {"usermove e2e4", "go", {}, true, false, 1, "e2e4"},
+      // A new game: the engine is Black and waits.
+      {"usermove e2e4", "result 1-0", {}, false, false, 0, ""},
+      {"usermove e2e4", "new", {}, false, false, 0, ""},
+      // The engine's own first move is stopped; the interface's moves and "go" decide the game.
+      {"go", "force", {"usermove e2e4", "usermove e7e5", "go"}, true, true, 2, "e7e5"},
+      {"go", "result 1-0", {"usermove e2e4"}, true, false, 1, "e2e4"},
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::string(c.start) + ", then " + c.stop;
+    Send({"new"});
+    MaxHorizon = 9;
+    WriteInput(std::string(c.stop) + "\n");
+    std::vector<std::string> sent = Send({"level 0 5 0", c.start});
+    EXPECT_TRUE(MoveLines(sent).empty()) << name;
+    ASSERT_EQ(InputLine, c.stop) << name;
+    const ShortText waiting = InputLine;
+    InputLine.clear();
+    MaxHorizon = 4;
+    sent = Send({waiting});
+    for (const std::string& line : c.after) {
+      const std::vector<std::string> more = Send({line});
+      sent.insert(sent.end(), more.begin(), more.end());
+    }
+    ASSERT_EQ(MoveLines(sent).size(), c.moveSent ? 1u : 0u) << name;
+    EXPECT_EQ(EngineHasWhite, c.engineHasWhite) << name;
+    ASSERT_EQ(GameRecordCount, c.pairs) << name;
+    if (c.pairs == 0) continue;
+    const GameRecordEntry& last = GameRecord[c.pairs];
+    EXPECT_EQ(Recorded(last.opponentMove), c.lastOpponentMove) << name;
+    EXPECT_EQ("move " + Recorded(last.engineMove), MoveLines(sent)[0]) << name;
+  }
 }
 
 TEST_F(FlowTest, MovesAndGoReproduceTheInterfacesPosition) {
@@ -198,17 +342,78 @@ TEST_F(FlowTest, TheMoveHandedOverCountsFromGo) {
   EXPECT_NEAR(double(TimeLeft), double(reported) - GameRecord[7].thinkTime, 1e-12);
 }
 
-TEST_F(FlowTest, PromotionsGoInAsDutchLettersAndComeOutAsEnglish) {
+// The protocol's English promotion letters are read through the front end, and the engine's own
+// promotions are announced in English capitals in real coordinates, for either side. (The
+// dispatcher's Dutch letters have the game loop's test.)
+TEST_F(FlowTest, PromotionsAreReadAndAnnouncedWithEnglishLetters) {
   // The opponent (White) promotes to a knight; the engine must answer in the new position.
   Send({"setboard 7k/1P6/8/8/8/8/8/K7 w - - 0 1", "usermove b7b8n"});
   ASSERT_EQ(GameRecordCount, 1);
   EXPECT_EQ(GameRecord[1].opponentMove.Promo, BlackKnight);
   EXPECT_EQ(Recorded(GameRecord[1].opponentMove), "b7b8N");
 
-  // The engine (White) mates by promoting, and the move is announced with a capital letter.
-  std::vector<std::string> sent = Send({"setboard k7/2P5/1K6/8/8/8/8/8 w - - 0 1", "go"});
+  // The engine mates by promoting, as White after "go" and as Black after the opponent's own
+  // promotion.
+  struct Case {
+    const char* fen;
+    const char* line;
+    const char* move;
+  } cases[] = {
+      {"k7/2P5/1K6/8/8/8/8/8 w - - 0 1", "go", "move c7c8Q"},
+      {"8/7P/8/8/8/1k6/3p4/K7 w - - 0 1", "usermove h7h8q", "move d2d1Q"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> sent = Send({"new", std::string("setboard ") + c.fen, c.line});
+    ASSERT_EQ(MoveLines(sent).size(), 1u) << c.fen;
+    EXPECT_EQ(MoveLines(sent)[0], c.move);
+  }
+}
+
+// More moves than the force-mode list holds: the moves beyond it are dropped, and "go" replays
+// the first ones, a game past the end of the game record. The knights' shuffle is back at the
+// start position there, White to move: the engine takes White, answers from that position, and
+// the game goes on; a new game then starts clean. (A pipe test sends such a game through a real
+// pipe.)
+TEST_F(FlowTest, GoAfterMoreMovesThanTheForceListHolds) {
+  MaxHorizon = 3;
+  Send({"new", "force"});
+  const char* cycle[] = {"usermove g1f3", "usermove g8f6", "usermove f3g1", "usermove f6g8"};
+  for (int ply = 0; ply < ForceMovesSize + 200; ++ply) HandleProtocolLine(cycle[ply % 4]);
+  ASSERT_EQ(ForceCount, ForceMovesSize);
+  std::vector<std::string> sent = Send({"go"});
+  for (const std::string& line : sent) EXPECT_EQ(line.find("Illegal"), std::string::npos);
   ASSERT_EQ(MoveLines(sent).size(), 1u);
-  EXPECT_EQ(MoveLines(sent)[0], "move c7c8Q");
+  EXPECT_TRUE(EngineHasWhite);
+  EXPECT_FALSE(ForceMode);
+  EXPECT_FALSE(OutputMuted);
+  // The last stored pair is the shuffle's ply 1998 and 1999; ply 2000 made pair 1001.
+  ASSERT_EQ(GameRecordCount, GameRecordSize + 1);
+  EXPECT_EQ(Recorded(GameRecord[GameRecordSize].opponentMove), "g8f6");
+  EXPECT_EQ(Recorded(GameRecord[GameRecordSize].engineMove), "f3g1");
+  // The reply is a move of the start position, and the game is that position after it.
+  Move moves[PerftMoveListSize];
+  const int count = CollectWhiteCodedByMirror(StartPosition, moves);
+  bool found = false;
+  for (int i = 0; i < count; ++i) {
+    Position after;
+    if (!PlayLegalMove(StartPosition, moves[i], true, after)) continue;
+    if ("move " + Recorded(moves[i]) != MoveLines(sent)[0]) continue;
+    found = true;
+    EXPECT_TRUE(SamePosition(after, GamePosition));
+  }
+  EXPECT_TRUE(found) << MoveLines(sent)[0];
+  // The game goes on past the record (whose entries stop at its size).
+  const std::string move = SomeOpponentMove();
+  ASSERT_FALSE(move.empty());
+  EXPECT_EQ(MoveLines(Send({"usermove " + move})).size(), 1u) << move;
+  EXPECT_TRUE(EngineHasWhite);
+  EXPECT_EQ(GameRecordCount, GameRecordSize + 2);
+
+  sent = Send({"new", "usermove d2d4"});
+  ASSERT_EQ(MoveLines(sent).size(), 1u);
+  EXPECT_FALSE(EngineHasWhite);
+  ASSERT_EQ(GameRecordCount, 1);
+  EXPECT_EQ(Recorded(GameRecord[1].opponentMove), "d2d4");
 }
 
 }  // namespace
