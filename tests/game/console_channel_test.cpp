@@ -1,75 +1,37 @@
 // The console channel every front end shares: SendLine writes whole lines (cut, muted), and
 // PollInput reads whole lines without their line ends, with the end of input read as "quit".
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "game/game.h"
-#include "platform/platform.h"
+#include "tests/support/standard_streams.h"
 
 namespace korvel {
 namespace {
 
-// Standard input becomes a pipe the test writes to; standard output is caught in a file.
 class ChannelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    int ends[2];
-    ASSERT_EQ(pipe(ends), 0);
-    savedInput_ = dup(STDIN_FILENO);
-    dup2(ends[0], STDIN_FILENO);
-    close(ends[0]);
-    input_ = ends[1];
     InputLine.clear();
     InputEnded = false;
     OutputMuted = false;
     ConsoleLogOn = false;
   }
   void TearDown() override {
-    CloseInput();
-    dup2(savedInput_, STDIN_FILENO);
-    close(savedInput_);
     InputLine.clear();
     InputEnded = false;
     OutputMuted = false;
   }
 
-  void WriteInput(const std::string& bytes) {
-    ASSERT_EQ(write(input_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-  }
-  void CloseInput() {
-    if (input_ >= 0) close(input_);
-    input_ = -1;
-  }
-
-  // Runs the action with standard output caught; returns the lines sent (without line feeds).
+  void WriteInput(const std::string& bytes) { input_.Write(bytes); }
+  void CloseInput() { input_.Close(); }
   template <typename Action>
   static std::vector<std::string> Caught(Action action) {
-    std::fflush(stdout);
-    const int saved = dup(STDOUT_FILENO);
-    std::FILE* file = std::tmpfile();
-    dup2(fileno(file), STDOUT_FILENO);
-    action();
-    dup2(saved, STDOUT_FILENO);
-    close(saved);
-    std::string text;
-    std::rewind(file);
-    for (int c; (c = std::fgetc(file)) != EOF;) text.push_back(char(c));
-    std::fclose(file);
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-      lines.push_back(text.substr(start, end - start));
-    }
-    return lines;
+    return CatchStandardOutput(action);
   }
 
  private:
-  int input_ = -1;
-  int savedInput_ = -1;
+  StandardInputPipe input_;
 };
 
 TEST_F(ChannelTest, SendLineWritesOneCutLineWithALineFeedUnlessMuted) {
