@@ -763,8 +763,7 @@ bool Node::MoveLoop() {
     if (SearchChild(first[i], KillerRule::Record)) return true;
   }
   // 3. Generate and order the captures.
-  GenerateRawMoves(pos_, side_, fullWidth_, true, raw_);
-  ExtractCaptures(pos_, side_, raw_, captures_, tried_);
+  GenerateNodeMoves(pos_, side_, fullWidth_, tried_, raw_, captures_);
   const int quietStart = raw_.Cursor;
   const int arrival = move_.To;
   Move next;

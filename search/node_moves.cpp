@@ -1,0 +1,200 @@
+// The move lists of a search node in one walk over the board: every capture goes straight into
+// the ordered capture list, every quiet move into the raw list. The result is what the raw
+// generator of position/ followed by a pass that moves its captures out would give, entry for
+// entry; the engine's move order, and with it every search decision, depends on that.
+#include "eval/eval.h"
+#include "search/search.h"
+
+namespace korvel {
+
+namespace {
+
+constexpr std::int8_t BishopSteps[4] = {-9, -11, 9, 11};
+constexpr std::int8_t RookSteps[4] = {-10, -1, 1, 10};
+constexpr std::int8_t QueenSteps[8] = {-9, -11, 9, 11, -10, -1, 1, 10};
+
+// What differs between the colours; the white-coded side moves towards higher squares.
+struct NodeSide {
+  PieceCode Pawn, Knight, Bishop, Rook, Queen;
+  int Colour, EnemyColour;
+  int Forward;
+  int PromotionRank;
+  int DoubleStepRank;
+  int Home;                         // the king's castling square
+  PieceCode Promotions[4];          // in list order
+  int CaptureFirst, CaptureSecond;  // a pawn's capture targets, in list order
+  int EnPassantFirst;               // side of the en-passant square looked at first
+};
+constexpr NodeSide WhiteSide{
+    WhitePawn,  WhiteKnight, WhiteBishop, WhiteRook,
+    WhiteQueen, WhiteColour, BlackColour, 10,
+    7,          2,           25,          {WhiteBishop, WhiteKnight, WhiteRook, WhiteQueen},
+    9,          11,          -1};
+constexpr NodeSide BlackSide{
+    BlackPawn,   BlackKnight, BlackBishop,
+    BlackRook,   BlackQueen,  BlackColour,
+    WhiteColour, -10,         2,
+    7,           95,          {BlackBishop, BlackKnight, BlackRook, BlackQueen},
+    -9,          -11,         1};
+
+// Both lists while they are filled. Each takes no more entries once full: only a board no game
+// can reach fills one.
+struct NodeListWriter {
+  const PieceCode* board;
+  const TriedMoves& tried;
+  Move* quiet;           // where the next raw entry goes
+  Move* const quietEnd;  // one past the raw list
+  CaptureEntry* pairs;   // pairs 1..top, ascending by value
+  int top = 0;
+
+  void Quiet(int from, int to, std::int8_t kind, PieceCode promo = 0) {
+    if (quiet < quietEnd) *quiet++ = Move{std::uint8_t(from), std::uint8_t(to), kind, promo};
+  }
+
+  // Captures arrive in list order. Of equal values the one that came first is picked first, so
+  // a new pair goes below every pair of its value.
+  void Capture(int from, int to, std::int8_t kind, PieceCode promo, int value) {
+    const Move capture{std::uint8_t(from), std::uint8_t(to), kind, promo};
+    if (tried.Count > 0 && tried.Contains(capture)) return;
+    if (top >= RawListSize - 1) return;
+    int slot = ++top;
+    while (slot > 1 && pairs[slot - 1].Value >= value) {
+      pairs[slot] = pairs[slot - 1];
+      --slot;
+    }
+    pairs[slot].CaptureMove = capture;
+    pairs[slot].Value = value;
+  }
+  void PawnCapture(int from, int to, bool promotes, const PieceCode (&promotions)[4]) {
+    if (promotes) {
+      for (const PieceCode piece : promotions) Capture(from, to, piece);
+    } else {
+      Capture(from, to);
+    }
+  }
+  void Capture(int from, int to, PieceCode promo = 0) {
+    Capture(from, to, KindCapture, promo,
+            64 * MaterialValue[board[to]] - MaterialValue[board[from]] + MaterialValue[promo]);
+  }
+
+  // A ray: the capture at its end, then the quiet squares before it as one entry.
+  template <bool includeQuiet, std::size_t N>
+  void Rays(int from, const std::int8_t (&steps)[N], int enemyColour) {
+    for (const std::int8_t step : steps) {
+      int to = from + step;
+      while (board[to] == Empty) to += step;
+      if ((board[to] & 3) == enemyColour) Capture(from, to);
+      if (includeQuiet && to - step != from) Quiet(from, to - step, step);
+    }
+  }
+
+  template <bool includeQuiet>
+  void Steps(int from, const std::int8_t (&offsets)[8], int enemyColour) {
+    for (const int offset : offsets) {
+      const int to = from + offset;
+      const PieceCode code = board[to];
+      if (code == Empty) {
+        if (includeQuiet) Quiet(from, to, KindStepTarget);
+      } else if ((code & 3) == enemyColour) {
+        Capture(from, to);
+      }
+    }
+  }
+};
+
+template <const NodeSide& side, bool includeQuiet>
+void Generate(const Position& position, const TriedMoves& tried, RawMoveList& raw,
+              CaptureList& captures) {
+  const PieceCode* board = position.Board;
+  raw.Entries[0] = ListStartMove;
+  captures.Pairs[0] = CaptureEntry{ListStartMove, 0};
+  NodeListWriter out{board, tried, raw.Entries + 1, raw.Entries + RawListSize, captures.Pairs};
+  for (int rank = 1; rank <= 8; ++rank) {
+    std::uint64_t men = ColourMask(RankBytes(position, rank), side.Colour);
+    for (; men != 0; men &= men - 1) {
+      const int s = MaskSquare(rank, men);
+      switch (board[s]) {
+        case side.Pawn: {
+          const bool promotes = rank == side.PromotionRank;
+          const int ahead = s + side.Forward;
+          if (includeQuiet && board[ahead] == Empty) {
+            if (promotes) {
+              for (const PieceCode piece : side.Promotions) {
+                out.Quiet(s, ahead, KindPawnTarget, piece);
+              }
+            } else {
+              out.Quiet(s, ahead, KindPawnTarget);
+              if (rank == side.DoubleStepRank && board[ahead + side.Forward] == Empty) {
+                out.Quiet(s, ahead + side.Forward, KindPawnTarget);
+              }
+            }
+          }
+          const int first = s + side.CaptureFirst, second = s + side.CaptureSecond;
+          if ((board[first] & 3) == side.EnemyColour) {
+            out.PawnCapture(s, first, promotes, side.Promotions);
+          }
+          if ((board[second] & 3) == side.EnemyColour) {
+            out.PawnCapture(s, second, promotes, side.Promotions);
+          }
+          break;
+        }
+        case side.Knight:
+          out.template Steps<includeQuiet>(s, KnightOffsets, side.EnemyColour);
+          break;
+        case side.Bishop:
+          out.template Rays<includeQuiet>(s, BishopSteps, side.EnemyColour);
+          break;
+        case side.Rook:
+          out.template Rays<includeQuiet>(s, RookSteps, side.EnemyColour);
+          break;
+        case side.Queen:
+          out.template Rays<includeQuiet>(s, QueenSteps, side.EnemyColour);
+          break;
+        default:
+          out.template Steps<includeQuiet>(s, KingOffsets, side.EnemyColour);
+          break;
+      }
+    }
+  }
+  if (includeQuiet) {
+    // Castling candidates: the long one first, each only with the squares between king and rook
+    // empty.
+    const int rights = side.Colour == WhiteColour ? position.CastleWhite : position.CastleBlack;
+    const int home = side.Home;
+    const bool shortFree = board[home + 1] == Empty && board[home + 2] == Empty;
+    const bool longFree =
+        board[home - 1] == Empty && board[home - 2] == Empty && board[home - 3] == Empty;
+    if (rights >= CastleLong && longFree) out.Quiet(home, home - 2, KindSpecial);
+    if ((rights == CastleShort || rights > CastleLong) && shortFree) {
+      out.Quiet(home, home + 2, KindSpecial);
+    }
+  }
+  const int ep = position.EpSquare;
+  if (ep != 0 && IsPlayingSquare(ep)) {
+    for (const int from : {ep + side.EnPassantFirst, ep - side.EnPassantFirst}) {
+      if (board[from] == side.Pawn) out.Capture(from, ep + side.Forward, KindEnPassant, 0, 0);
+    }
+  }
+  raw.Cursor = int(out.quiet - raw.Entries) - 1;
+  captures.Cursor = out.top;
+  captures.SavedCursor = out.top;
+}
+
+}  // namespace
+
+void GenerateNodeMoves(const Position& position, bool whiteToMove, bool includeQuiet,
+                       const TriedMoves& tried, RawMoveList& raw, CaptureList& captures) {
+  if (whiteToMove) {
+    if (includeQuiet) {
+      Generate<WhiteSide, true>(position, tried, raw, captures);
+    } else {
+      Generate<WhiteSide, false>(position, tried, raw, captures);
+    }
+  } else if (includeQuiet) {
+    Generate<BlackSide, true>(position, tried, raw, captures);
+  } else {
+    Generate<BlackSide, false>(position, tried, raw, captures);
+  }
+}
+
+}  // namespace korvel
