@@ -14,6 +14,14 @@ namespace {
 constexpr int C3 = 43;
 constexpr int E4 = 55;
 
+// Squares of one kind of man met by the scan. A board has at most 64 of them.
+struct SquareList {
+  SquareList() {}  // the squares are written before they are read
+  std::uint8_t squares[64];
+  int count = 0;
+  void Add(int s) { squares[count++] = static_cast<std::uint8_t>(s); }
+};
+
 // The working values of one evaluation.
 struct ScanState {
   Position& position;
@@ -32,28 +40,42 @@ struct ScanState {
   int raceBlack = 1;
   int whiteSlot = 0;
   int blackSlot = 8;
+  // Lines to the black rooks and bishops are judged after the scan, when all of them are known.
+  SquareList whiteKnights{}, whiteBishops{}, blackRooks{}, blackBishops{};
 
   PieceCode At(int square) const { return position.Board[square]; }
   bool Occupied(int square) const { return position.Board[square] != Empty; }
 };
 
-// The first occupied square from s along step.
-PieceCode FirstOnRay(const Position& position, int s, int step) {
-  int t = s + step;
-  while (position.Board[t] == Empty) t += step;
-  return position.Board[t];
+// Whether every square strictly between s and t along step is empty.
+bool OpenBetween(const Position& position, int s, int t, int step) {
+  for (int u = s + step; u != t; u += step) {
+    if (position.Board[u] != Empty) return false;
+  }
+  return true;
 }
 
-bool BlackRookOnLines(const Position& position, int s) {
-  for (const int step : {1, -1, 10, -10}) {
-    if (FirstOnRay(position, s, step) == BlackRook) return true;
+// Whether one of the black rooks is the first man met from s along a rank or file. Only rooks on
+// the same rank or file can be, so the rays are walked only towards those.
+bool BlackRookOnLines(const Position& position, int s, const SquareList& rooks) {
+  for (int i = 0; i < rooks.count; ++i) {
+    const int r = rooks.squares[i];
+    int step = 0;
+    if (RankOf[r] == RankOf[s]) step = r > s ? 1 : -1;
+    if (FileOf[r] == FileOf[s]) step = r > s ? 10 : -10;
+    if (step != 0 && OpenBetween(position, s, r, step)) return true;
   }
   return false;
 }
 
-bool BlackBishopOnDiagonals(const Position& position, int s) {
-  for (const int step : {9, 11, -9, -11}) {
-    if (FirstOnRay(position, s, step) == BlackBishop) return true;
+// The same for the black bishops along the diagonals.
+bool BlackBishopOnDiagonals(const Position& position, int s, const SquareList& bishops) {
+  for (int i = 0; i < bishops.count; ++i) {
+    const int b = bishops.squares[i];
+    const int ranks = RankOf[b] - RankOf[s], files = FileOf[b] - FileOf[s];
+    if (ranks != files && ranks != -files) continue;
+    const int step = (ranks > 0 ? 10 : -10) + (files > 0 ? 1 : -1);
+    if (OpenBetween(position, s, b, step)) return true;
   }
   return false;
 }
@@ -138,20 +160,14 @@ void WhiteKnightTerms(ScanState& scan, int s) {
     }
     if (!goodRetreat) state.PositionalScore -= 50;
   }
-  if (BlackBishopOnDiagonals(position, s) || BlackRookOnLines(position, s)) {
-    const bool defended = scan.At(s - 9) == WhitePawn || scan.At(s - 11) == WhitePawn;
-    state.PositionalScore -= defended ? 5 : 20;
-  }
+  scan.whiteKnights.Add(s);
 }
 
 void WhiteBishopTerms(ScanState& scan, int s) {
   NodeState& state = scan.state;
   const Position& position = scan.position;
   state.PieceSquareScore += BishopTableWhite[s];
-  if (BlackRookOnLines(position, s)) {
-    const bool defended = scan.At(s - 9) == WhitePawn || scan.At(s - 11) == WhitePawn;
-    state.PositionalScore -= defended ? 5 : 20;
-  }
+  scan.whiteBishops.Add(s);
   ++scan.bishopsWhite;
   if (s < 30) {
     // Undeveloped and shut in by its own men.
@@ -191,6 +207,7 @@ void WhiteBishopTerms(ScanState& scan, int s) {
 void BlackBishopTerms(ScanState& scan, int s) {
   NodeState& state = scan.state;
   state.PieceSquareScore -= BishopTableBlack[s];
+  scan.blackBishops.Add(s);
   ++scan.bishopsBlack;
   if (s == 31 && scan.At(42) == WhitePawn) state.PositionalScore += 20;
   if (s == 38 && scan.At(47) == WhitePawn) state.PositionalScore += 20;
@@ -250,6 +267,7 @@ void WhiteRookTerms(ScanState& scan, int s) {
 void BlackRookTerms(ScanState& scan, int s) {
   NodeState& state = scan.state;
   state.PieceSquareScore -= RookTableBlack[s];
+  scan.blackRooks.Add(s);
   int n = 0;
   int t = s - 10;
   while (scan.At(t) <= 32) {
@@ -436,6 +454,28 @@ void BlackKingTerms(ScanState& scan, int s) {
   }
 }
 
+// White knights and bishops on a line of a black rook, knights also on a diagonal of a black
+// bishop, with nothing between: less when a pawn defends them.
+void LinedUpPieces(ScanState& scan) {
+  const Position& position = scan.position;
+  auto penalty = [&](int s) {
+    const bool defended = scan.At(s - 9) == WhitePawn || scan.At(s - 11) == WhitePawn;
+    scan.state.PositionalScore -= defended ? 5 : 20;
+  };
+  if (scan.blackRooks.count == 0 && scan.blackBishops.count == 0) return;
+  for (int i = 0; i < scan.whiteKnights.count; ++i) {
+    const int s = scan.whiteKnights.squares[i];
+    if (BlackBishopOnDiagonals(position, s, scan.blackBishops) ||
+        BlackRookOnLines(position, s, scan.blackRooks)) {
+      penalty(s);
+    }
+  }
+  for (int i = 0; i < scan.whiteBishops.count; ++i) {
+    const int s = scan.whiteBishops.squares[i];
+    if (BlackRookOnLines(position, s, scan.blackRooks)) penalty(s);
+  }
+}
+
 // Turns the passed-pawn accumulators into PassedPawnScore. The race is deliberately lopsided:
 // a white lead grows by half, a black lead shrinks by half. "/" truncates towards zero.
 void ClosePassedPawns(const ScanState& scan) {
@@ -532,7 +572,9 @@ void Evaluate(Position& position, NodeState& state, bool whiteToMove, Move lastM
     }
   }
 
-  // After the scan. 1. Bishop pairs.
+  // After the scan. Pieces lined up with black rooks and bishops.
+  LinedUpPieces(scan);
+  // 1. Bishop pairs.
   if (scan.bishopsWhite >= 2) state.PositionalScore += scan.blackMargin > 0 ? 35 : 50;
   if (scan.bishopsBlack >= 2) state.PositionalScore -= scan.whiteMargin > 0 ? 35 : 50;
   // 2. Black rooks and queens on rank 2; the white ones on rank 7 are not counted.
