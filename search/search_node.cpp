@@ -4,6 +4,8 @@
 // maximise, even plies minimise. Nodes copy their parent's position and record and never unmake.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <type_traits>
 
 #include "eval/eval.h"
 #include "search/search.h"
@@ -875,7 +877,9 @@ void Node::TakeChildResult(Move move) {
   if (improved || first) {
     line_.Moves[1] = move;
     if (ply_ < PvLength) {
-      for (int i = 2; i <= PvLength; ++i) line_.Moves[i] = childLine_.Moves[i - 1];
+      // Moves 2..45 from the child's 1..44, as one block.
+      static_assert(std::is_trivially_copyable_v<Move>);
+      std::memcpy(&line_.Moves[2], &childLine_.Moves[1], (PvLength - 1) * sizeof(Move));
     }
   }
   // 4. The root's own bookkeeping.
