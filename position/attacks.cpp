@@ -33,29 +33,46 @@ constexpr AttackerCodes BlackAttackers{BlackPawn,  BlackKnight, BlackBishop, Bla
 
 }  // namespace
 
-bool IsAttacked(const Position& position, int square, bool byWhite) {
-  if (!OnBoard(square)) return false;
-  const PieceCode* board = position.Board;
-  const AttackerCodes& by = byWhite ? WhiteAttackers : BlackAttackers;
+namespace {
 
+constexpr std::uint64_t CodeBit(PieceCode code) { return std::uint64_t(1) << code; }
+
+template <const AttackerCodes& by>
+bool IsAttackedBy(const Position& position, int square) {
+  const PieceCode* board = position.Board;
   if (board[square + by.PawnStepA] == by.Pawn || board[square + by.PawnStepB] == by.Pawn) {
     return true;
   }
   for (int offset : KnightOffsets) {
     if (board[square + offset] == by.Knight) return true;
   }
-  for (int offset : KingOffsets) {
-    if (board[square + offset] == by.King) return true;
+  // The king is looked for where the position says it stands; a board whose record does not
+  // hold the king there (a test that lifted it, say) is searched step by step.
+  const int king = by.King == WhiteKing ? position.KingWhite : position.KingBlack;
+  if (board[king] == by.King) {
+    if (KingStep(king - square) != 0) return true;
+  } else {
+    for (int offset : KingOffsets) {
+      if (board[square + offset] == by.King) return true;
+    }
   }
+  constexpr std::uint64_t lineMen = CodeBit(by.Rook) | CodeBit(by.Queen);
+  constexpr std::uint64_t diagonalMen = CodeBit(by.Bishop) | CodeBit(by.Queen);
   for (int step : OrthogonalSteps) {
-    const PieceCode code = FirstOnRay(board, square, step);
-    if (code == by.Rook || code == by.Queen) return true;
+    if (lineMen & CodeBit(FirstOnRay(board, square, step))) return true;
   }
   for (int step : DiagonalSteps) {
-    const PieceCode code = FirstOnRay(board, square, step);
-    if (code == by.Bishop || code == by.Queen) return true;
+    if (diagonalMen & CodeBit(FirstOnRay(board, square, step))) return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool IsAttacked(const Position& position, int square, bool byWhite) {
+  if (!OnBoard(square)) return false;
+  return byWhite ? IsAttackedBy<WhiteAttackers>(position, square)
+                 : IsAttackedBy<BlackAttackers>(position, square);
 }
 
 // Whether the piece with the given code, standing on the square, is attacked by something
