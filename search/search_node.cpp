@@ -294,29 +294,10 @@ bool Node::MakeNodeMove() {
       captured_ = side_ ? WhitePawn : BlackPawn;
       pawnMoved_ = true;
       break;
-    case KindQuiet: {
-      const PieceCode piece = board[move_.From];
-      pawnMoved_ = piece >= WhitePawn;
-      // Pruning on entry: a quiet later move that cannot bring the static score back into the
-      // window is dropped unless it checks, queens or pushes a far-advanced pawn.
-      const int margin = st_.FutilityMargin;
-      if (moveNumber_ > 0 && margin < NoFutilityMargin &&
-          (side_ ? st_.StaticScore - margin >= bound_ : st_.StaticScore + margin <= bound_)) {
-        board[move_.To] = move_.Promo != 0 ? move_.Promo : piece;
-        board[move_.From] = Empty;
-        inCheck_ = GivesCheck(pos_, move_, moverWhite) ? 1 : 0;
-        const bool prune =
-            inCheck_ == 0 &&
-            (!pawnMoved_ || !(move_.Promo >= WhiteQueen || AdvancedPawnPush(pos_, move_)));
-        board[move_.From] = piece;
-        board[move_.To] = Empty;
-        if (prune) {
-          legal_ = false;
-          return false;
-        }
-      }
+    case KindQuiet:
+      // (The pruning on entry of quiet moves has run before the node was built.)
+      pawnMoved_ = board[move_.From] >= WhitePawn;
       break;
-    }
     case KindNone:
       pos_.EpSquare = 0;
       break;
@@ -909,6 +890,25 @@ bool Node::QuietPreSearch(Move move) {
   return false;
 }
 
+// Step 3.2's pruning on entry: a quiet later move that cannot bring the static score back into
+// the window is dropped unless it checks, queens or pushes a far-advanced pawn. position and
+// state are the parent's; side is the colour to move at the child.
+bool PrunedOnEntry(const Position& position, const NodeState& state, Move move, int moveNumber,
+                   int bound, bool side) {
+  const int margin = state.FutilityMargin;
+  if (!(moveNumber > 0 && margin < NoFutilityMargin &&
+        (side ? state.StaticScore - margin >= bound : state.StaticScore + margin <= bound))) {
+    return false;
+  }
+  Position after = position;
+  PieceCode* board = after.Board;
+  const PieceCode piece = board[move.From];
+  board[move.To] = move.Promo != 0 ? move.Promo : piece;
+  board[move.From] = Empty;
+  if (GivesCheck(after, move, !side)) return false;
+  return piece < WhitePawn || !(move.Promo >= WhiteQueen || AdvancedPawnPush(after, move));
+}
+
 }  // namespace
 
 void SearchNode(const Position& position, int parentPly, int depthUsed, int moveNumber, int bound,
@@ -918,6 +918,16 @@ void SearchNode(const Position& position, int parentPly, int depthUsed, int move
   // search that breaks this gets a static score instead of writes past the ply tables.
   if (parentPly < 0 || parentPly >= MaxPly) {
     score = state.StaticScore;
+    return;
+  }
+  // Nearly a third of the nodes end in the pruning on entry; they are decided before the node
+  // copies its parent's records, with the same traces a node leaves (steps 2 and 3.1).
+  if (move.Kind == KindQuiet && parentPly >= 1 && !StopSearch &&
+      PrunedOnEntry(position, state, move, moveNumber, bound, ((parentPly + 1) & 1) != 0)) {
+    SearchLine[parentPly] = move;
+    NodeCount += 1;
+    MovedPieceAt[parentPly] = position.Board[move.From];
+    legal = false;
     return;
   }
   Node node(position, parentPly, depthUsed, moveNumber, bound, ownBound, state, move, line, score,
