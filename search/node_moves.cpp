@@ -9,9 +9,9 @@ namespace korvel {
 
 namespace {
 
-constexpr std::int8_t BishopSteps[4] = {-9, -11, 9, 11};
-constexpr std::int8_t RookSteps[4] = {-10, -1, 1, 10};
-constexpr std::int8_t QueenSteps[8] = {-9, -11, 9, 11, -10, -1, 1, 10};
+// The directions are those of the raw generator, in its order: bishops -9, -11, 9, 11; rooks
+// -10, -1, 1, 10; queens both, the bishop's first; knights and kings in the order of
+// KnightOffsets and KingOffsets.
 
 // What differs between the colours; the white-coded side moves towards higher squares.
 struct NodeSide {
@@ -78,27 +78,32 @@ struct NodeListWriter {
   }
 
   // A ray: the capture at its end, then the quiet squares before it as one entry.
-  template <bool includeQuiet, std::size_t N>
-  void Rays(int from, const std::int8_t (&steps)[N], int enemyColour) {
-    for (const std::int8_t step : steps) {
-      int to = from + step;
-      while (board[to] == Empty) to += step;
-      if ((board[to] & 3) == enemyColour) Capture(from, to);
-      if (includeQuiet && to - step != from) Quiet(from, to - step, step);
-    }
+  template <bool includeQuiet, int step>
+  void Ray(int from, int enemyColour) {
+    int to = from + step;
+    while (board[to] == Empty) to += step;
+    if ((board[to] & 3) == enemyColour) Capture(from, to);
+    if (includeQuiet && to - step != from) Quiet(from, to - step, step);
+  }
+  // A piece's rays or steps in list order, each direction a constant of its own code.
+  template <bool includeQuiet, int... steps>
+  void Rays(int from, int enemyColour) {
+    (Ray<includeQuiet, steps>(from, enemyColour), ...);
   }
 
-  template <bool includeQuiet>
-  void Steps(int from, const std::int8_t (&offsets)[8], int enemyColour) {
-    for (const int offset : offsets) {
-      const int to = from + offset;
-      const PieceCode code = board[to];
-      if (code == Empty) {
-        if (includeQuiet) Quiet(from, to, KindStepTarget);
-      } else if ((code & 3) == enemyColour) {
-        Capture(from, to);
-      }
+  template <bool includeQuiet, int offset>
+  void Step(int from, int enemyColour) {
+    const int to = from + offset;
+    const PieceCode code = board[to];
+    if (code == Empty) {
+      if (includeQuiet) Quiet(from, to, KindStepTarget);
+    } else if ((code & 3) == enemyColour) {
+      Capture(from, to);
     }
+  }
+  template <bool includeQuiet, int... offsets>
+  void Steps(int from, int enemyColour) {
+    (Step<includeQuiet, offsets>(from, enemyColour), ...);
   }
 };
 
@@ -139,19 +144,19 @@ void Generate(const Position& position, const TriedMoves& tried, RawMoveList& ra
           break;
         }
         case side.Knight:
-          out.template Steps<includeQuiet>(s, KnightOffsets, side.EnemyColour);
+          out.template Steps<includeQuiet, 8, 19, 21, 12, -8, -19, -21, -12>(s, side.EnemyColour);
           break;
         case side.Bishop:
-          out.template Rays<includeQuiet>(s, BishopSteps, side.EnemyColour);
+          out.template Rays<includeQuiet, -9, -11, 9, 11>(s, side.EnemyColour);
           break;
         case side.Rook:
-          out.template Rays<includeQuiet>(s, RookSteps, side.EnemyColour);
+          out.template Rays<includeQuiet, -10, -1, 1, 10>(s, side.EnemyColour);
           break;
         case side.Queen:
-          out.template Rays<includeQuiet>(s, QueenSteps, side.EnemyColour);
+          out.template Rays<includeQuiet, -9, -11, 9, 11, -10, -1, 1, 10>(s, side.EnemyColour);
           break;
         default:
-          out.template Steps<includeQuiet>(s, KingOffsets, side.EnemyColour);
+          out.template Steps<includeQuiet, 9, 10, 11, 1, -9, -10, -11, -1>(s, side.EnemyColour);
           break;
       }
     }
