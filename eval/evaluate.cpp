@@ -2,6 +2,7 @@
 // the whole board, the pawn-structure pass and the passed-pawn pass. The two sides are judged by
 // different rules on purpose: the engine's own side gets more and finer terms.
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstring>
 
@@ -80,15 +81,27 @@ bool BlackBishopOnDiagonals(const Position& position, int s, const SquareList& b
   return false;
 }
 
-// Knight mobility, 4 per useful target, counted up to 12.
-int KnightMobility(const Position& position, int s, PieceCode ownKing, int enemyColour) {
-  int m = 0;
-  for (const int offset : KnightOffsets) {
-    if (m >= 12) break;
-    const PieceCode code = position.Board[s + offset];
-    if (code == Empty || (code & 3) == enemyColour || code == ownKing) m += 4;
+// Targets a knight's mobility counts: empty squares, enemy men and its own king; by code.
+constexpr std::array<std::uint8_t, PieceCodeCount> KnightTargets(int enemyColour,
+                                                                 PieceCode ownKing) {
+  std::array<std::uint8_t, PieceCodeCount> useful{};
+  for (int code = 0; code < PieceCodeCount; ++code) {
+    useful[code] = code == Empty || (code & 3) == enemyColour || code == ownKing;
   }
-  return m;
+  return useful;
+}
+constexpr auto WhiteKnightTargets = KnightTargets(BlackColour, WhiteKing);
+constexpr auto BlackKnightTargets = KnightTargets(WhiteColour, BlackKing);
+
+// Knight mobility, 4 per useful target, counted up to 12. The eight looks are written out: a
+// loop over the offsets costs as much as the looks.
+int KnightMobility(const Position& position, int s,
+                   const std::array<std::uint8_t, PieceCodeCount>& useful) {
+  const PieceCode* board = position.Board;
+  const int targets = useful[board[s + 8]] + useful[board[s + 19]] + useful[board[s + 21]] +
+                      useful[board[s + 12]] + useful[board[s - 8]] + useful[board[s - 19]] +
+                      useful[board[s - 21]] + useful[board[s - 12]];
+  return 4 * std::min(targets, 3);
 }
 
 // The square a bishop's diagonal reaches: pieces do not stop it, pawns do, and it sees one step
@@ -145,7 +158,7 @@ void WhiteKnightTerms(ScanState& scan, int s) {
   NodeState& state = scan.state;
   const Position& position = scan.position;
   state.PieceSquareScore += 2 * KnightTableWhite[s];
-  state.PositionalScore += KnightMobility(position, s, WhiteKing, BlackColour);
+  state.PositionalScore += KnightMobility(position, s, WhiteKnightTargets);
   // Trapped: an advanced knight needs a safe way back.
   if (s > 50) {
     bool goodRetreat = false;
@@ -534,7 +547,7 @@ void Evaluate(Position& position, NodeState& state, bool whiteToMove, Move lastM
           break;
         case BlackKnight:
           state.PieceSquareScore -= 2 * KnightTableBlack[s];
-          state.PositionalScore -= KnightMobility(position, s, BlackKing, WhiteColour);
+          state.PositionalScore -= KnightMobility(position, s, BlackKnightTargets);
           break;
         case WhiteBishop:
           WhiteBishopTerms(scan, s);
