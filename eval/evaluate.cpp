@@ -56,6 +56,13 @@ bool OpenBetween(const Position& position, int s, int t, int step) {
   return true;
 }
 
+// A square's rank and file as two bits of one word (ranks in bits 1..8, files in 17..24), and
+// its two diagonals likewise (rank - file + 8 in bits 1..15, rank + file in 16..31).
+std::uint32_t LineBits(int s) { return (1u << RankOf[s]) | (1u << (16 + FileOf[s])); }
+std::uint32_t DiagonalBits(int s) {
+  return (1u << (RankOf[s] - FileOf[s] + 8)) | (1u << (14 + RankOf[s] + FileOf[s]));
+}
+
 // Whether one of the black rooks is the first man met from s along a rank or file. Only rooks on
 // the same rank or file can be, so the rays are walked only towards those.
 bool BlackRookOnLines(const Position& position, int s, const SquareList& rooks) {
@@ -471,21 +478,31 @@ void BlackKingTerms(ScanState& scan, int s) {
 // bishop, with nothing between: less when a pawn defends them.
 void LinedUpPieces(ScanState& scan) {
   const Position& position = scan.position;
+  if (scan.blackRooks.count == 0 && scan.blackBishops.count == 0) return;
+  // The ranks, files and diagonals that hold a black rook or bishop: a piece on none of them
+  // needs no look along its lines.
+  std::uint32_t rookLines = 0, bishopLines = 0;
+  for (int i = 0; i < scan.blackRooks.count; ++i) rookLines |= LineBits(scan.blackRooks.squares[i]);
+  for (int i = 0; i < scan.blackBishops.count; ++i) {
+    bishopLines |= DiagonalBits(scan.blackBishops.squares[i]);
+  }
   auto penalty = [&](int s) {
     const bool defended = scan.At(s - 9) == WhitePawn || scan.At(s - 11) == WhitePawn;
     scan.state.PositionalScore -= defended ? 5 : 20;
   };
-  if (scan.blackRooks.count == 0 && scan.blackBishops.count == 0) return;
   for (int i = 0; i < scan.whiteKnights.count; ++i) {
     const int s = scan.whiteKnights.squares[i];
-    if (BlackBishopOnDiagonals(position, s, scan.blackBishops) ||
-        BlackRookOnLines(position, s, scan.blackRooks)) {
+    if (((bishopLines & DiagonalBits(s)) != 0 &&
+         BlackBishopOnDiagonals(position, s, scan.blackBishops)) ||
+        ((rookLines & LineBits(s)) != 0 && BlackRookOnLines(position, s, scan.blackRooks))) {
       penalty(s);
     }
   }
   for (int i = 0; i < scan.whiteBishops.count; ++i) {
     const int s = scan.whiteBishops.squares[i];
-    if (BlackRookOnLines(position, s, scan.blackRooks)) penalty(s);
+    if ((rookLines & LineBits(s)) != 0 && BlackRookOnLines(position, s, scan.blackRooks)) {
+      penalty(s);
+    }
   }
 }
 
