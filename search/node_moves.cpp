@@ -37,6 +37,12 @@ constexpr NodeSide BlackSide{
     7,           95,          {BlackBishop, BlackKnight, BlackRook, BlackQueen},
     -9,          -11,         1};
 
+// Bit 7 of each byte of a rank (see RankBytes) whose square holds the code.
+constexpr std::uint64_t CodeMask(std::uint64_t bytes, PieceCode code) {
+  // Codes are below 64, so a byte that differs stays below 128 and carries into its own top bit.
+  return ~((bytes ^ EachByte(code)) + EachByte(0x7F)) & EachByte(0x80);
+}
+
 // Both lists while they are filled. Each takes no more entries once full: only a board no game
 // can reach fills one.
 struct NodeListWriter {
@@ -115,7 +121,18 @@ void Generate(const Position& position, const TriedMoves& tried, RawMoveList& ra
   captures.Pairs[0] = CaptureEntry{ListStartMove, 0};
   NodeListWriter out{board, tried, raw.Entries + 1, raw.Entries + RawListSize, captures.Pairs};
   for (int rank = 1; rank <= 8; ++rank) {
-    std::uint64_t men = ColourMask(RankBytes(position, rank), side.Colour);
+    const std::uint64_t bytes = RankBytes(position, rank);
+    std::uint64_t men = ColourMask(bytes, side.Colour);
+    if constexpr (!includeQuiet) {
+      // Only captures are wanted: a pawn with no enemy man diagonally ahead has none (en passant
+      // comes at the end of the list), so it is left out of the walk.
+      const std::uint64_t pawns = CodeMask(bytes, side.Pawn);
+      if (pawns != 0) {
+        const std::uint64_t targets =
+            ColourMask(RankBytes(position, rank + side.Forward / 10), side.EnemyColour);
+        men &= ~pawns | targets << 8 | targets >> 8;
+      }
+    }
     for (; men != 0; men &= men - 1) {
       const int s = MaskSquare(rank, men);
       switch (board[s]) {
