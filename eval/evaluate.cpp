@@ -58,10 +58,24 @@ bool OpenBetween(const Position& position, int s, int t, int step) {
 
 // A square's rank and file as two bits of one word (ranks in bits 1..8, files in 17..24), and
 // its two diagonals likewise (rank - file + 8 in bits 1..15, rank + file in 16..31).
-std::uint32_t LineBits(int s) { return (1u << RankOf[s]) | (1u << (16 + FileOf[s])); }
-std::uint32_t DiagonalBits(int s) {
-  return (1u << (RankOf[s] - FileOf[s] + 8)) | (1u << (14 + RankOf[s] + FileOf[s]));
+// Tables of both by square (playing squares only; rank = square / 10 - 1, file = square % 10).
+struct LineTables {
+  std::uint32_t lines[99]{};
+  std::uint32_t diagonals[99]{};
+};
+constexpr LineTables MakeLineTables() {
+  LineTables tables;
+  for (int s = 21; s <= 98; ++s) {
+    const int rank = s / 10 - 1, file = s % 10;
+    if (file < 1 || file > 8) continue;
+    tables.lines[s] = (1u << rank) | (1u << (16 + file));
+    tables.diagonals[s] = (1u << (rank - file + 8)) | (1u << (14 + rank + file));
+  }
+  return tables;
 }
+constexpr LineTables SquareLines = MakeLineTables();
+std::uint32_t LineBits(int s) { return SquareLines.lines[s]; }
+std::uint32_t DiagonalBits(int s) { return SquareLines.diagonals[s]; }
 
 // Whether one of the black rooks is the first man met from s along a rank or file. Only rooks on
 // the same rank or file can be, so the rays are walked only towards those.
