@@ -43,14 +43,59 @@ constexpr std::uint64_t CodeMask(std::uint64_t bytes, PieceCode code) {
   return ~((bytes ^ EachByte(code)) + EachByte(0x7F)) & EachByte(0x80);
 }
 
+// A 64-bit word of squares, bit 8 * (rank - 1) + (file - 1), for the capture-only lists: what a
+// piece's rays and steps can reach, and where the enemy men stand. A ray or step set that meets
+// no enemy man yields no capture, so it is not looked at.
+constexpr int SquareBit64(int s) { return 8 * (s / 10 - 2) + (s % 10 - 1); }
+constexpr int RayDirections[8] = {-9, -11, 9, 11, -10, -1, 1, 10};
+constexpr int RayIndex(int step) {
+  int index = 0;
+  while (RayDirections[index] != step) ++index;
+  return index;
+}
+struct ReachMasks {
+  std::uint64_t ray[8][99]{};
+  std::uint64_t knight[99]{};
+  std::uint64_t king[99]{};
+};
+constexpr ReachMasks MakeReachMasks() {
+  constexpr int knightOffsets[8] = {8, 19, 21, 12, -8, -19, -21, -12};
+  ReachMasks masks;
+  for (int s = 21; s <= 98; ++s) {
+    if (!IsPlayingSquare(s)) continue;
+    for (int d = 0; d < 8; ++d) {
+      for (int t = s + RayDirections[d]; IsPlayingSquare(t); t += RayDirections[d]) {
+        masks.ray[d][s] |= std::uint64_t(1) << SquareBit64(t);
+      }
+      const int step = s + RayDirections[d], jump = s + knightOffsets[d];
+      if (IsPlayingSquare(step)) masks.king[s] |= std::uint64_t(1) << SquareBit64(step);
+      if (IsPlayingSquare(jump)) masks.knight[s] |= std::uint64_t(1) << SquareBit64(jump);
+    }
+  }
+  return masks;
+}
+constexpr ReachMasks Reach = MakeReachMasks();
+
+// The squares of the men of a colour as such a word.
+std::uint64_t ColourSquares(const Position& position, int colour) {
+  std::uint64_t squares = 0;
+  for (int rank = 1; rank <= 8; ++rank) {
+    const std::uint64_t men = ColourMask(RankBytes(position, rank), colour) >> 7;
+    // Gathers bit 0 of each byte (file order) into the top byte.
+    squares |= (men * 0x0102040810204080ull) >> 56 << (8 * (rank - 1));
+  }
+  return squares;
+}
+
 // Both lists while they are filled. Each takes no more entries once full: only a board no game
 // can reach fills one.
 struct NodeListWriter {
   const PieceCode* board;
   const TriedMoves& tried;
-  Move* quiet;           // where the next raw entry goes
-  Move* const quietEnd;  // one past the raw list
-  CaptureEntry* pairs;   // pairs 1..top, ascending by value
+  Move* quiet;                // where the next raw entry goes
+  Move* const quietEnd;       // one past the raw list
+  CaptureEntry* pairs;        // pairs 1..top, ascending by value
+  std::uint64_t enemies = 0;  // the enemy men's squares, for capture-only lists
   int top = 0;
 
   void Quiet(int from, int to, std::int8_t kind, PieceCode promo = 0) {
@@ -86,6 +131,7 @@ struct NodeListWriter {
   // A ray: the capture at its end, then the quiet squares before it as one entry.
   template <bool includeQuiet, int step>
   void Ray(int from, int enemyColour) {
+    if (!includeQuiet && (enemies & Reach.ray[RayIndex(step)][from]) == 0) return;
     int to = from + step;
     while (board[to] == Empty) to += step;
     if ((board[to] & 3) == enemyColour) Capture(from, to);
@@ -120,6 +166,7 @@ void Generate(const Position& position, const TriedMoves& tried, RawMoveList& ra
   raw.Entries[0] = ListStartMove;
   captures.Pairs[0] = CaptureEntry{ListStartMove, 0};
   NodeListWriter out{board, tried, raw.Entries + 1, raw.Entries + RawListSize, captures.Pairs};
+  if constexpr (!includeQuiet) out.enemies = ColourSquares(position, side.EnemyColour);
   for (int rank = 1; rank <= 8; ++rank) {
     const std::uint64_t bytes = RankBytes(position, rank);
     std::uint64_t men = ColourMask(bytes, side.Colour);
@@ -161,7 +208,9 @@ void Generate(const Position& position, const TriedMoves& tried, RawMoveList& ra
           break;
         }
         case side.Knight:
-          out.template Steps<includeQuiet, 8, 19, 21, 12, -8, -19, -21, -12>(s, side.EnemyColour);
+          if (includeQuiet || (out.enemies & Reach.knight[s]) != 0) {
+            out.template Steps<includeQuiet, 8, 19, 21, 12, -8, -19, -21, -12>(s, side.EnemyColour);
+          }
           break;
         case side.Bishop:
           out.template Rays<includeQuiet, -9, -11, 9, 11>(s, side.EnemyColour);
@@ -173,7 +222,9 @@ void Generate(const Position& position, const TriedMoves& tried, RawMoveList& ra
           out.template Rays<includeQuiet, -9, -11, 9, 11, -10, -1, 1, 10>(s, side.EnemyColour);
           break;
         default:
-          out.template Steps<includeQuiet, 9, 10, 11, 1, -9, -10, -11, -1>(s, side.EnemyColour);
+          if (includeQuiet || (out.enemies & Reach.king[s]) != 0) {
+            out.template Steps<includeQuiet, 9, 10, 11, 1, -9, -10, -11, -1>(s, side.EnemyColour);
+          }
           break;
       }
     }
