@@ -2,6 +2,7 @@
 // the whole board, the pawn-structure pass and the passed-pawn pass. The two sides are judged by
 // different rules on purpose: the engine's own side gets more and finer terms.
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstring>
 
@@ -13,6 +14,14 @@ namespace {
 
 constexpr int C3 = 43;
 constexpr int E4 = 55;
+
+// Squares of one kind of man met by the scan. A board has at most 64 of them.
+struct SquareList {
+  SquareList() {}  // the squares are written before they are read
+  std::uint8_t squares[64];
+  int count = 0;
+  void Add(int s) { squares[count++] = static_cast<std::uint8_t>(s); }
+};
 
 // The working values of one evaluation.
 struct ScanState {
@@ -32,41 +41,88 @@ struct ScanState {
   int raceBlack = 1;
   int whiteSlot = 0;
   int blackSlot = 8;
+  // Lines to the black rooks and bishops are judged after the scan, when all of them are known.
+  SquareList whiteKnights{}, whiteBishops{}, blackRooks{}, blackBishops{};
 
   PieceCode At(int square) const { return position.Board[square]; }
   bool Occupied(int square) const { return position.Board[square] != Empty; }
 };
 
-// The first occupied square from s along step.
-PieceCode FirstOnRay(const Position& position, int s, int step) {
-  int t = s + step;
-  while (position.Board[t] == Empty) t += step;
-  return position.Board[t];
+// Whether every square strictly between s and t along step is empty.
+bool OpenBetween(const Position& position, int s, int t, int step) {
+  for (int u = s + step; u != t; u += step) {
+    if (position.Board[u] != Empty) return false;
+  }
+  return true;
 }
 
-bool BlackRookOnLines(const Position& position, int s) {
-  for (const int step : {1, -1, 10, -10}) {
-    if (FirstOnRay(position, s, step) == BlackRook) return true;
+// A square's rank and file as two bits of one word (ranks in bits 1..8, files in 17..24), and
+// its two diagonals likewise (rank - file + 8 in bits 1..15, rank + file in 16..31).
+// Tables of both by square (playing squares only; rank = square / 10 - 1, file = square % 10).
+struct LineTables {
+  std::uint32_t lines[99]{};
+  std::uint32_t diagonals[99]{};
+};
+constexpr LineTables MakeLineTables() {
+  LineTables tables;
+  for (int s = 21; s <= 98; ++s) {
+    const int rank = s / 10 - 1, file = s % 10;
+    if (file < 1 || file > 8) continue;
+    tables.lines[s] = (1u << rank) | (1u << (16 + file));
+    tables.diagonals[s] = (1u << (rank - file + 8)) | (1u << (14 + rank + file));
+  }
+  return tables;
+}
+constexpr LineTables SquareLines = MakeLineTables();
+std::uint32_t LineBits(int s) { return SquareLines.lines[s]; }
+std::uint32_t DiagonalBits(int s) { return SquareLines.diagonals[s]; }
+
+// Whether one of the black rooks is the first man met from s along a rank or file. Only rooks on
+// the same rank or file can be, so the rays are walked only towards those.
+bool BlackRookOnLines(const Position& position, int s, const SquareList& rooks) {
+  for (int i = 0; i < rooks.count; ++i) {
+    const int r = rooks.squares[i];
+    int step = 0;
+    if (RankOf[r] == RankOf[s]) step = r > s ? 1 : -1;
+    if (FileOf[r] == FileOf[s]) step = r > s ? 10 : -10;
+    if (step != 0 && OpenBetween(position, s, r, step)) return true;
   }
   return false;
 }
 
-bool BlackBishopOnDiagonals(const Position& position, int s) {
-  for (const int step : {9, 11, -9, -11}) {
-    if (FirstOnRay(position, s, step) == BlackBishop) return true;
+// The same for the black bishops along the diagonals.
+bool BlackBishopOnDiagonals(const Position& position, int s, const SquareList& bishops) {
+  for (int i = 0; i < bishops.count; ++i) {
+    const int b = bishops.squares[i];
+    const int ranks = RankOf[b] - RankOf[s], files = FileOf[b] - FileOf[s];
+    if (ranks != files && ranks != -files) continue;
+    const int step = (ranks > 0 ? 10 : -10) + (files > 0 ? 1 : -1);
+    if (OpenBetween(position, s, b, step)) return true;
   }
   return false;
 }
 
-// Knight mobility, 4 per useful target, counted up to 12.
-int KnightMobility(const Position& position, int s, PieceCode ownKing, int enemyColour) {
-  int m = 0;
-  for (const int offset : KnightOffsets) {
-    if (m >= 12) break;
-    const PieceCode code = position.Board[s + offset];
-    if (code == Empty || (code & 3) == enemyColour || code == ownKing) m += 4;
+// Targets a knight's mobility counts: empty squares, enemy men and its own king; by code.
+constexpr std::array<std::uint8_t, PieceCodeCount> KnightTargets(int enemyColour,
+                                                                 PieceCode ownKing) {
+  std::array<std::uint8_t, PieceCodeCount> useful{};
+  for (int code = 0; code < PieceCodeCount; ++code) {
+    useful[code] = code == Empty || (code & 3) == enemyColour || code == ownKing;
   }
-  return m;
+  return useful;
+}
+constexpr auto WhiteKnightTargets = KnightTargets(BlackColour, WhiteKing);
+constexpr auto BlackKnightTargets = KnightTargets(WhiteColour, BlackKing);
+
+// Knight mobility, 4 per useful target, counted up to 12. The eight looks are written out: a
+// loop over the offsets costs as much as the looks.
+int KnightMobility(const Position& position, int s,
+                   const std::array<std::uint8_t, PieceCodeCount>& useful) {
+  const PieceCode* board = position.Board;
+  const int targets = useful[board[s + 8]] + useful[board[s + 19]] + useful[board[s + 21]] +
+                      useful[board[s + 12]] + useful[board[s - 8]] + useful[board[s - 19]] +
+                      useful[board[s - 21]] + useful[board[s - 12]];
+  return 4 * std::min(targets, 3);
 }
 
 // The square a bishop's diagonal reaches: pieces do not stop it, pawns do, and it sees one step
@@ -123,7 +179,7 @@ void WhiteKnightTerms(ScanState& scan, int s) {
   NodeState& state = scan.state;
   const Position& position = scan.position;
   state.PieceSquareScore += 2 * KnightTableWhite[s];
-  state.PositionalScore += KnightMobility(position, s, WhiteKing, BlackColour);
+  state.PositionalScore += KnightMobility(position, s, WhiteKnightTargets);
   // Trapped: an advanced knight needs a safe way back.
   if (s > 50) {
     bool goodRetreat = false;
@@ -138,20 +194,14 @@ void WhiteKnightTerms(ScanState& scan, int s) {
     }
     if (!goodRetreat) state.PositionalScore -= 50;
   }
-  if (BlackBishopOnDiagonals(position, s) || BlackRookOnLines(position, s)) {
-    const bool defended = scan.At(s - 9) == WhitePawn || scan.At(s - 11) == WhitePawn;
-    state.PositionalScore -= defended ? 5 : 20;
-  }
+  scan.whiteKnights.Add(s);
 }
 
 void WhiteBishopTerms(ScanState& scan, int s) {
   NodeState& state = scan.state;
   const Position& position = scan.position;
   state.PieceSquareScore += BishopTableWhite[s];
-  if (BlackRookOnLines(position, s)) {
-    const bool defended = scan.At(s - 9) == WhitePawn || scan.At(s - 11) == WhitePawn;
-    state.PositionalScore -= defended ? 5 : 20;
-  }
+  scan.whiteBishops.Add(s);
   ++scan.bishopsWhite;
   if (s < 30) {
     // Undeveloped and shut in by its own men.
@@ -191,6 +241,7 @@ void WhiteBishopTerms(ScanState& scan, int s) {
 void BlackBishopTerms(ScanState& scan, int s) {
   NodeState& state = scan.state;
   state.PieceSquareScore -= BishopTableBlack[s];
+  scan.blackBishops.Add(s);
   ++scan.bishopsBlack;
   if (s == 31 && scan.At(42) == WhitePawn) state.PositionalScore += 20;
   if (s == 38 && scan.At(47) == WhitePawn) state.PositionalScore += 20;
@@ -250,6 +301,7 @@ void WhiteRookTerms(ScanState& scan, int s) {
 void BlackRookTerms(ScanState& scan, int s) {
   NodeState& state = scan.state;
   state.PieceSquareScore -= RookTableBlack[s];
+  scan.blackRooks.Add(s);
   int n = 0;
   int t = s - 10;
   while (scan.At(t) <= 32) {
@@ -436,6 +488,38 @@ void BlackKingTerms(ScanState& scan, int s) {
   }
 }
 
+// White knights and bishops on a line of a black rook, knights also on a diagonal of a black
+// bishop, with nothing between: less when a pawn defends them.
+void LinedUpPieces(ScanState& scan) {
+  const Position& position = scan.position;
+  if (scan.blackRooks.count == 0 && scan.blackBishops.count == 0) return;
+  // The ranks, files and diagonals that hold a black rook or bishop: a piece on none of them
+  // needs no look along its lines.
+  std::uint32_t rookLines = 0, bishopLines = 0;
+  for (int i = 0; i < scan.blackRooks.count; ++i) rookLines |= LineBits(scan.blackRooks.squares[i]);
+  for (int i = 0; i < scan.blackBishops.count; ++i) {
+    bishopLines |= DiagonalBits(scan.blackBishops.squares[i]);
+  }
+  auto penalty = [&](int s) {
+    const bool defended = scan.At(s - 9) == WhitePawn || scan.At(s - 11) == WhitePawn;
+    scan.state.PositionalScore -= defended ? 5 : 20;
+  };
+  for (int i = 0; i < scan.whiteKnights.count; ++i) {
+    const int s = scan.whiteKnights.squares[i];
+    if (((bishopLines & DiagonalBits(s)) != 0 &&
+         BlackBishopOnDiagonals(position, s, scan.blackBishops)) ||
+        ((rookLines & LineBits(s)) != 0 && BlackRookOnLines(position, s, scan.blackRooks))) {
+      penalty(s);
+    }
+  }
+  for (int i = 0; i < scan.whiteBishops.count; ++i) {
+    const int s = scan.whiteBishops.squares[i];
+    if ((rookLines & LineBits(s)) != 0 && BlackRookOnLines(position, s, scan.blackRooks)) {
+      penalty(s);
+    }
+  }
+}
+
 // Turns the passed-pawn accumulators into PassedPawnScore. The race is deliberately lopsided:
 // a white lead grows by half, a black lead shrinks by half. "/" truncates towards zero.
 void ClosePassedPawns(const ScanState& scan) {
@@ -494,7 +578,7 @@ void Evaluate(Position& position, NodeState& state, bool whiteToMove, Move lastM
           break;
         case BlackKnight:
           state.PieceSquareScore -= 2 * KnightTableBlack[s];
-          state.PositionalScore -= KnightMobility(position, s, BlackKing, WhiteColour);
+          state.PositionalScore -= KnightMobility(position, s, BlackKnightTargets);
           break;
         case WhiteBishop:
           WhiteBishopTerms(scan, s);
@@ -532,7 +616,9 @@ void Evaluate(Position& position, NodeState& state, bool whiteToMove, Move lastM
     }
   }
 
-  // After the scan. 1. Bishop pairs.
+  // After the scan. Pieces lined up with black rooks and bishops.
+  LinedUpPieces(scan);
+  // 1. Bishop pairs.
   if (scan.bishopsWhite >= 2) state.PositionalScore += scan.blackMargin > 0 ? 35 : 50;
   if (scan.bishopsBlack >= 2) state.PositionalScore -= scan.whiteMargin > 0 ? 35 : 50;
   // 2. Black rooks and queens on rank 2; the white ones on rank 7 are not counted.

@@ -33,29 +33,54 @@ constexpr AttackerCodes BlackAttackers{BlackPawn,  BlackKnight, BlackBishop, Bla
 
 }  // namespace
 
-bool IsAttacked(const Position& position, int square, bool byWhite) {
-  if (!OnBoard(square)) return false;
-  const PieceCode* board = position.Board;
-  const AttackerCodes& by = byWhite ? WhiteAttackers : BlackAttackers;
+namespace {
 
+constexpr std::uint64_t CodeBit(PieceCode code) { return std::uint64_t(1) << code; }
+
+// Each direction a constant of its own code: the loops over offset tables cost as much as the
+// looks themselves.
+template <int step>
+PieceCode FirstOn(const PieceCode* board, int square) {
+  int target = square + step;
+  while (board[target] == Empty) target += step;
+  return board[target];
+}
+template <int... offsets>
+bool OnAnyStep(const PieceCode* board, int square, PieceCode code) {
+  return ((board[square + offsets] == code) | ...);
+}
+template <std::uint64_t men, int... steps>
+bool EndsAnyRay(const PieceCode* board, int square) {
+  return ((men & CodeBit(FirstOn<steps>(board, square))) || ...);
+}
+
+template <const AttackerCodes& by>
+bool IsAttackedBy(const Position& position, int square) {
+  const PieceCode* board = position.Board;
   if (board[square + by.PawnStepA] == by.Pawn || board[square + by.PawnStepB] == by.Pawn) {
     return true;
   }
-  for (int offset : KnightOffsets) {
-    if (board[square + offset] == by.Knight) return true;
+  if (OnAnyStep<8, 19, 21, 12, -8, -19, -21, -12>(board, square, by.Knight)) return true;
+  // The king is looked for where the position says it stands; a board whose record does not
+  // hold the king there (a test that lifted it, say) is searched step by step.
+  const int king = by.King == WhiteKing ? position.KingWhite : position.KingBlack;
+  if (board[king] == by.King) {
+    if (KingStep(king - square) != 0) return true;
+  } else if (OnAnyStep<9, 10, 11, 1, -9, -10, -11, -1>(board, square, by.King)) {
+    return true;
   }
-  for (int offset : KingOffsets) {
-    if (board[square + offset] == by.King) return true;
-  }
-  for (int step : OrthogonalSteps) {
-    const PieceCode code = FirstOnRay(board, square, step);
-    if (code == by.Rook || code == by.Queen) return true;
-  }
-  for (int step : DiagonalSteps) {
-    const PieceCode code = FirstOnRay(board, square, step);
-    if (code == by.Bishop || code == by.Queen) return true;
-  }
-  return false;
+  constexpr std::uint64_t lineMen = CodeBit(by.Rook) | CodeBit(by.Queen);
+  constexpr std::uint64_t diagonalMen = CodeBit(by.Bishop) | CodeBit(by.Queen);
+  return EndsAnyRay<lineMen, 10, -10, 1, -1>(board, square) ||
+         EndsAnyRay<diagonalMen, 9, -9, 11, -11>(board, square);
+}
+
+}  // namespace
+
+bool IsAttacked(const Position& position, int square, bool byWhite) {
+  if (!OnBoard(square)) return false;
+  return byWhite ? IsAttackedBy<WhiteAttackers>(position, square)
+                 : IsAttackedBy<BlackAttackers>(position, square);
 }
 
 // Whether the piece with the given code, standing on the square, is attacked by something

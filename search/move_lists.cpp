@@ -1,5 +1,5 @@
-// The search's move lists: the captures taken out of a node's raw list in order of value, lazy
-// pickers for each phase of the move loop, and the killer tables.
+// The search's move lists: lazy pickers for each phase of the move loop over the lists a node
+// generates, the capture and evasion filters, and the killer tables.
 #include "eval/eval.h"
 #include "search/search.h"
 
@@ -7,66 +7,6 @@ namespace korvel {
 
 KillerSlot Killers[KillerPlies + 1][4];
 std::uint8_t ShallowKillers[99][99];
-
-void ExtractCaptures(const Position& position, bool whiteToMove, RawMoveList& raw,
-                     CaptureList& captures, const TriedMoves& tried) {
-  const PieceCode* board = position.Board;
-  const int own = whiteToMove ? WhiteColour : BlackColour;
-  const int enemy = whiteToMove ? BlackColour : WhiteColour;
-  captures.Pairs[0] = CaptureEntry{ListStartMove, 0};
-  int top = 0;
-  auto insert = [&](Move capture) {
-    if (tried.Count > 0 && tried.Contains(capture)) return;
-    const int value = capture.Kind == KindEnPassant
-                          ? 0
-                          : 64 * MaterialValue[board[capture.To]] -
-                                MaterialValue[board[capture.From]] + MaterialValue[capture.Promo];
-    // Insertion from the top: a new pair goes above every pair of equal value.
-    int slot = top + 1;
-    while (slot > 1 && captures.Pairs[slot - 1].Value > value) {
-      captures.Pairs[slot] = captures.Pairs[slot - 1];
-      --slot;
-    }
-    captures.Pairs[slot] = CaptureEntry{capture, value};
-    ++top;
-  };
-  for (int i = raw.Cursor; i > 0; --i) {
-    Move& entry = raw.Entries[i];
-    const std::int8_t kind = entry.Kind;
-    if (kind == KindNone) continue;
-    if (kind == KindListStart) break;
-    const int toColour = board[entry.To] & 3;
-    if (kind == KindPawnTarget) {
-      if (board[entry.To] != Empty) {
-        insert(Move{entry.From, entry.To, KindCapture, entry.Promo});
-        entry = NoMove;
-      }
-    } else if (kind == KindStepTarget) {
-      if (toColour == own) {
-        entry = NoMove;
-      } else if (toColour == enemy) {
-        insert(Move{entry.From, entry.To, KindCapture, 0});
-        entry = NoMove;
-      }
-    } else if (kind == KindSpecial) {
-      if (board[entry.From] >= WhitePawn) {
-        const Move enPassant{entry.From, entry.To, KindEnPassant, 0};
-        entry = NoMove;
-        insert(enPassant);
-      }
-    } else if (board[entry.To] != Empty) {  // a ray ending on a piece or the border
-      if (toColour == enemy) insert(Move{entry.From, entry.To, KindCapture, 0});
-      const int shortened = entry.To - kind;
-      if (shortened == entry.From) {
-        entry = NoMove;
-      } else {
-        entry.To = std::uint8_t(shortened);
-      }
-    }
-  }
-  captures.Cursor = top;
-  captures.SavedCursor = top;
-}
 
 Move NextListedCapture(CaptureList& captures, bool recapturesOnly, int recaptureSquare) {
   while (captures.Cursor > 0) {

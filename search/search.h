@@ -225,12 +225,11 @@ struct TriedMoves {
   }
 };
 
-// Raw lists come from GenerateRawMoves: quiet entries only for full-width nodes, en-passant
-// candidates always (they are captures).
-// Moves every capture of the raw list into the ordered capture list; the raw list keeps only
-// quiet entries.
-void ExtractCaptures(const Position& position, bool whiteToMove, RawMoveList& raw,
-                     CaptureList& captures, const TriedMoves& tried);
+// A node's moves: the captures (en passant included, the tried moves left out) into the ordered
+// capture list, the quiet entries (only when includeQuiet) into the raw list, in the order of
+// the raw generator's list of position/.
+void GenerateNodeMoves(const Position& position, bool whiteToMove, bool includeQuiet,
+                       const TriedMoves& tried, RawMoveList& raw, CaptureList& captures);
 // The next capture, or ListStartMove at the end. recaptureSquare: where the node's move arrived.
 Move NextListedCapture(CaptureList& captures, bool recapturesOnly, int recaptureSquare);
 Move NextGoodCapture(const Position& position, bool whiteToMove, CaptureList& captures,

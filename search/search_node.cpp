@@ -4,6 +4,8 @@
 // maximise, even plies minimise. Nodes copy their parent's position and record and never unmake.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <type_traits>
 
 #include "eval/eval.h"
 #include "search/search.h"
@@ -292,29 +294,10 @@ bool Node::MakeNodeMove() {
       captured_ = side_ ? WhitePawn : BlackPawn;
       pawnMoved_ = true;
       break;
-    case KindQuiet: {
-      const PieceCode piece = board[move_.From];
-      pawnMoved_ = piece >= WhitePawn;
-      // Pruning on entry: a quiet later move that cannot bring the static score back into the
-      // window is dropped unless it checks, queens or pushes a far-advanced pawn.
-      const int margin = st_.FutilityMargin;
-      if (moveNumber_ > 0 && margin < NoFutilityMargin &&
-          (side_ ? st_.StaticScore - margin >= bound_ : st_.StaticScore + margin <= bound_)) {
-        board[move_.To] = move_.Promo != 0 ? move_.Promo : piece;
-        board[move_.From] = Empty;
-        inCheck_ = GivesCheck(pos_, move_, moverWhite) ? 1 : 0;
-        const bool prune =
-            inCheck_ == 0 &&
-            (!pawnMoved_ || !(move_.Promo >= WhiteQueen || AdvancedPawnPush(pos_, move_)));
-        board[move_.From] = piece;
-        board[move_.To] = Empty;
-        if (prune) {
-          legal_ = false;
-          return false;
-        }
-      }
+    case KindQuiet:
+      // (The pruning on entry of quiet moves has run before the node was built.)
+      pawnMoved_ = board[move_.From] >= WhitePawn;
       break;
-    }
     case KindNone:
       pos_.EpSquare = 0;
       break;
@@ -763,8 +746,7 @@ bool Node::MoveLoop() {
     if (SearchChild(first[i], KillerRule::Record)) return true;
   }
   // 3. Generate and order the captures.
-  GenerateRawMoves(pos_, side_, fullWidth_, true, raw_);
-  ExtractCaptures(pos_, side_, raw_, captures_, tried_);
+  GenerateNodeMoves(pos_, side_, fullWidth_, tried_, raw_, captures_);
   const int quietStart = raw_.Cursor;
   const int arrival = move_.To;
   Move next;
@@ -876,7 +858,9 @@ void Node::TakeChildResult(Move move) {
   if (improved || first) {
     line_.Moves[1] = move;
     if (ply_ < PvLength) {
-      for (int i = 2; i <= PvLength; ++i) line_.Moves[i] = childLine_.Moves[i - 1];
+      // Moves 2..45 from the child's 1..44, as one block.
+      static_assert(std::is_trivially_copyable_v<Move>);
+      std::memcpy(&line_.Moves[2], &childLine_.Moves[1], (PvLength - 1) * sizeof(Move));
     }
   }
   // 4. The root's own bookkeeping.
@@ -906,6 +890,25 @@ bool Node::QuietPreSearch(Move move) {
   return false;
 }
 
+// Step 3.2's pruning on entry: a quiet later move that cannot bring the static score back into
+// the window is dropped unless it checks, queens or pushes a far-advanced pawn. position and
+// state are the parent's; side is the colour to move at the child.
+bool PrunedOnEntry(const Position& position, const NodeState& state, Move move, int moveNumber,
+                   int bound, bool side) {
+  const int margin = state.FutilityMargin;
+  if (!(moveNumber > 0 && margin < NoFutilityMargin &&
+        (side ? state.StaticScore - margin >= bound : state.StaticScore + margin <= bound))) {
+    return false;
+  }
+  Position after = position;
+  PieceCode* board = after.Board;
+  const PieceCode piece = board[move.From];
+  board[move.To] = move.Promo != 0 ? move.Promo : piece;
+  board[move.From] = Empty;
+  if (GivesCheck(after, move, !side)) return false;
+  return piece < WhitePawn || !(move.Promo >= WhiteQueen || AdvancedPawnPush(after, move));
+}
+
 }  // namespace
 
 void SearchNode(const Position& position, int parentPly, int depthUsed, int moveNumber, int bound,
@@ -915,6 +918,16 @@ void SearchNode(const Position& position, int parentPly, int depthUsed, int move
   // search that breaks this gets a static score instead of writes past the ply tables.
   if (parentPly < 0 || parentPly >= MaxPly) {
     score = state.StaticScore;
+    return;
+  }
+  // Nearly a third of the nodes end in the pruning on entry; they are decided before the node
+  // copies its parent's records, with the same traces a node leaves (steps 2 and 3.1).
+  if (move.Kind == KindQuiet && parentPly >= 1 && !StopSearch &&
+      PrunedOnEntry(position, state, move, moveNumber, bound, ((parentPly + 1) & 1) != 0)) {
+    SearchLine[parentPly] = move;
+    NodeCount += 1;
+    MovedPieceAt[parentPly] = position.Board[move.From];
+    legal = false;
     return;
   }
   Node node(position, parentPly, depthUsed, moveNumber, bound, ownBound, state, move, line, score,

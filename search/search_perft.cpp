@@ -1,5 +1,5 @@
 // Perft through the search's own machinery: its generators for both colours, its capture
-// extraction and quiet picker, its make-move and its legality test. Counts that match the
+// ordering and quiet picker, its make-move and its legality test. Counts that match the
 // published ones prove that the search sees every legal move exactly once.
 #include "search/search.h"
 
@@ -10,8 +10,7 @@ std::uint64_t SearchPerft(const Position& position, bool whiteToMove, int depth)
   RawMoveList raw;
   CaptureList captures;
   const TriedMoves noneTried;
-  GenerateRawMoves(position, whiteToMove, true, true, raw);
-  ExtractCaptures(position, whiteToMove, raw, captures, noneTried);
+  GenerateNodeMoves(position, whiteToMove, true, noneTried, raw, captures);
   const int king = whiteToMove ? position.KingWhite : position.KingBlack;
   const bool inCheck = IsAttacked(position, king, !whiteToMove);
   std::uint64_t nodes = 0;

@@ -1,5 +1,6 @@
 // The search's move lists: generators checked by perft in both orientations, capture order,
 // quiet order, the safe-capture and evasion filters and the killer table.
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -16,8 +17,7 @@ class MoveListsTest : public SearchTest {
                                  const TriedMoves& tried = TriedMoves{}) {
     RawMoveList raw;
     CaptureList captures;
-    GenerateRawMoves(position, whiteToMove, fullWidth, true, raw);
-    ExtractCaptures(position, whiteToMove, raw, captures, tried);
+    GenerateNodeMoves(position, whiteToMove, fullWidth, tried, raw, captures);
     std::vector<Move> moves;
     for (Move m = NextListedCapture(captures, false, 0); m.Kind != KindListStart;
          m = NextListedCapture(captures, false, 0)) {
@@ -49,6 +49,99 @@ TEST_F(MoveListsTest, PerftMatchesThePublishedCountsInBothOrientations) {
   EXPECT_GT(checked, 20);
 }
 
+// The node's lists as the raw generator of position/ lays them out: captures taken out of its
+// list walked from the top, each placed above the pairs of equal value, so that equal values come
+// out in list order; quiet moves from the top down, a ray from its far end back.
+std::vector<Move> ReferenceOrder(const Position& position, bool whiteToMove, bool fullWidth,
+                                 const TriedMoves& tried) {
+  RawMoveList raw;
+  GenerateRawMoves(position, whiteToMove, fullWidth, true, raw);
+  const PieceCode* board = position.Board;
+  const int enemy = whiteToMove ? BlackColour : WhiteColour;
+  std::vector<std::pair<int, Move>> captures;  // in list order
+  std::vector<Move> quiet;                     // in picking order
+  auto capture = [&](Move move) {
+    if (tried.Contains(move)) return;
+    const int value = move.Kind == KindEnPassant
+                          ? 0
+                          : 64 * MaterialValue[board[move.To]] - MaterialValue[board[move.From]] +
+                                MaterialValue[move.Promo];
+    captures.emplace_back(value, move);
+  };
+  auto addQuiet = [&](Move move) {
+    if (!tried.Contains(move)) quiet.push_back(move);
+  };
+  for (int i = raw.Cursor; i > 0; --i) {
+    const Move entry = raw.Entries[i];
+    if (entry.Kind == KindNone) continue;
+    const PieceCode target = board[entry.To];
+    if (entry.Kind == KindPawnTarget || entry.Kind == KindStepTarget) {
+      if ((target & 3) == enemy) {
+        capture(Move{entry.From, entry.To, KindCapture, entry.Promo});
+      } else if (target == Empty) {
+        addQuiet(Move{entry.From, entry.To, KindQuiet, entry.Promo});
+      }
+    } else if (entry.Kind == KindSpecial) {
+      if (board[entry.From] >= WhitePawn) {
+        capture(Move{entry.From, entry.To, KindEnPassant, 0});
+      } else {
+        addQuiet(Move{entry.From, entry.To, KindCastle, 0});
+      }
+    } else {
+      if ((target & 3) == enemy) capture(Move{entry.From, entry.To, KindCapture, 0});
+      for (int to = entry.To - entry.Kind; to != entry.From; to -= entry.Kind) {
+        addQuiet(Move{entry.From, std::uint8_t(to), KindQuiet, 0});
+      }
+    }
+  }
+  std::reverse(captures.begin(), captures.end());
+  std::stable_sort(captures.begin(), captures.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<Move> order;
+  for (const auto& pair : captures) order.push_back(pair.second);
+  if (fullWidth) order.insert(order.end(), quiet.begin(), quiet.end());
+  return order;
+}
+
+// The one-walk generator must give exactly the order of the raw list followed by the capture
+// pass: every search decision rests on it. Checked on the perft positions and their children,
+// for both sides, both kinds of node, with and without tried moves.
+TEST_F(MoveListsTest, NodeListsFollowTheRawGeneratorsOrder) {
+  std::ifstream file(std::string(KORVEL_SOURCE_DIR) + "/tests/search/perft.tsv");
+  ASSERT_TRUE(file.good());
+  std::vector<Position> positions;
+  std::string line;
+  while (std::getline(file, line)) {
+    const std::string fen = line.substr(0, line.find('\t'));
+    if (fen == "fen") continue;
+    for (bool mirrored : {false, true}) {
+      Position position;
+      bool whiteToMove = true;
+      ASSERT_TRUE(ReadPerftFen(fen, mirrored, position, whiteToMove)) << fen;
+      positions.push_back(position);
+      for (Move move : Moves(position, whiteToMove, true)) {
+        Position after;
+        if (PlayLegalMove(position, move, whiteToMove, after)) positions.push_back(after);
+      }
+    }
+  }
+  ASSERT_GT(positions.size(), 500u);
+  for (const Position& position : positions) {
+    for (bool whiteToMove : {true, false}) {
+      for (bool fullWidth : {true, false}) {
+        const std::vector<Move> all = Moves(position, whiteToMove, fullWidth);
+        ASSERT_EQ(all, ReferenceOrder(position, whiteToMove, fullWidth, TriedMoves{}));
+        if (all.size() < 2) continue;
+        TriedMoves tried;
+        tried.Append(all.front());
+        tried.Append(all[all.size() / 2]);
+        ASSERT_EQ(Moves(position, whiteToMove, fullWidth, tried),
+                  ReferenceOrder(position, whiteToMove, fullWidth, tried));
+      }
+    }
+  }
+}
+
 TEST_F(MoveListsTest, TheLargestMoveCountFitsTheRawList) {
   // 218 legal moves: no entry may be lost to the list's size.
   const Position position = BoardFromFen("R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1");
@@ -65,14 +158,15 @@ TEST_F(MoveListsTest, AnOverfullBoardNeverWritesPastTheList) {
   GenerateRawMoves(position, true, true, true, raw);
   EXPECT_EQ(raw.Cursor, RawListSize - 1);
   CaptureList captures;
-  ExtractCaptures(position, true, raw, captures, TriedMoves{});
+  GenerateNodeMoves(position, true, true, TriedMoves{}, raw, captures);
+  EXPECT_LE(raw.Cursor, RawListSize - 1);
   EXPECT_LE(captures.Cursor, RawListSize - 1);
 }
 
-TEST_F(MoveListsTest, CapturesComeOutByValueLaterExtractedFirstEnPassantLast) {
-  // Knights on c3 and f3 each take a pawn (equal values); the f3 knight's entries are extracted
-  // first (the list is walked backwards), so the c3 capture comes out first. The queen takes the
-  // rook first; en passant (value 0) comes last.
+TEST_F(MoveListsTest, CapturesComeOutByValueEarlierGeneratedFirstEnPassantLast) {
+  // Knights on c3 and f3 each take a pawn (equal values); the c3 knight comes first in the
+  // board walk, so its capture comes out first. The queen takes the rook first; en passant
+  // (value 0) comes last.
   const Position position = BoardFromFen("4k3/7r/8/3pPpp1/8/2N2N2/8/4K2Q w - f6 0 1");
   const std::vector<Move> moves = Moves(position, true, false);
   ASSERT_GE(moves.size(), 4u);

@@ -49,8 +49,7 @@ TEST_F(NodeStateTest, IncrementalMaterialMatchesAFreshScanAfterEveryMove) {
       RawMoveList raw;
       CaptureList captures;
       const TriedMoves none;
-      GenerateRawMoves(before, whiteToMove, true, true, raw);
-      ExtractCaptures(before, whiteToMove, raw, captures, none);
+      GenerateNodeMoves(before, whiteToMove, true, none, raw, captures);
       auto check = [&](Move move) {
         const PieceCode victim = before.Board[move.To];
         if (victim == WhiteKing || victim == BlackKing) return;  // pseudo-legal only

@@ -87,8 +87,7 @@ TEST_F(TransTableTest, IncrementalKeyMatchesTheFullKeyAfterEveryLegalMove) {
       RawMoveList raw;
       CaptureList captures;
       const TriedMoves none;
-      GenerateRawMoves(before, whiteToMove, true, true, raw);
-      ExtractCaptures(before, whiteToMove, raw, captures, none);
+      GenerateNodeMoves(before, whiteToMove, true, none, raw, captures);
       Move moves[256];
       int count = 0;
       for (Move m = NextListedCapture(captures, false, 0); m.Kind != KindListStart;

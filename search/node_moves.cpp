@@ -1,0 +1,273 @@
+// The move lists of a search node in one walk over the board: every capture goes straight into
+// the ordered capture list, every quiet move into the raw list. The result is what the raw
+// generator of position/ followed by a pass that moves its captures out would give, entry for
+// entry; the engine's move order, and with it every search decision, depends on that.
+#include "eval/eval.h"
+#include "search/search.h"
+
+namespace korvel {
+
+namespace {
+
+// The directions are those of the raw generator, in its order: bishops -9, -11, 9, 11; rooks
+// -10, -1, 1, 10; queens both, the bishop's first; knights and kings in the order of
+// KnightOffsets and KingOffsets.
+
+// What differs between the colours; the white-coded side moves towards higher squares.
+struct NodeSide {
+  PieceCode Pawn, Knight, Bishop, Rook, Queen;
+  int Colour, EnemyColour;
+  int Forward;
+  int PromotionRank;
+  int DoubleStepRank;
+  int Home;                         // the king's castling square
+  PieceCode Promotions[4];          // in list order
+  int CaptureFirst, CaptureSecond;  // a pawn's capture targets, in list order
+  int EnPassantFirst;               // side of the en-passant square looked at first
+};
+constexpr NodeSide WhiteSide{
+    WhitePawn,  WhiteKnight, WhiteBishop, WhiteRook,
+    WhiteQueen, WhiteColour, BlackColour, 10,
+    7,          2,           25,          {WhiteBishop, WhiteKnight, WhiteRook, WhiteQueen},
+    9,          11,          -1};
+constexpr NodeSide BlackSide{
+    BlackPawn,   BlackKnight, BlackBishop,
+    BlackRook,   BlackQueen,  BlackColour,
+    WhiteColour, -10,         2,
+    7,           95,          {BlackBishop, BlackKnight, BlackRook, BlackQueen},
+    -9,          -11,         1};
+
+// Bit 7 of each byte of a rank (see RankBytes) whose square holds the code.
+constexpr std::uint64_t CodeMask(std::uint64_t bytes, PieceCode code) {
+  // Codes are below 64, so a byte that differs stays below 128 and carries into its own top bit.
+  return ~((bytes ^ EachByte(code)) + EachByte(0x7F)) & EachByte(0x80);
+}
+
+// A 64-bit word of squares, bit 8 * (rank - 1) + (file - 1), for the capture-only lists: what a
+// piece's rays and steps can reach, and where the enemy men stand. A ray or step set that meets
+// no enemy man yields no capture, so it is not looked at.
+constexpr int SquareBit64(int s) { return 8 * (s / 10 - 2) + (s % 10 - 1); }
+constexpr int RayDirections[8] = {-9, -11, 9, 11, -10, -1, 1, 10};
+constexpr int RayIndex(int step) {
+  int index = 0;
+  while (RayDirections[index] != step) ++index;
+  return index;
+}
+struct ReachMasks {
+  std::uint64_t ray[8][99]{};
+  std::uint64_t knight[99]{};
+  std::uint64_t king[99]{};
+};
+constexpr ReachMasks MakeReachMasks() {
+  constexpr int knightOffsets[8] = {8, 19, 21, 12, -8, -19, -21, -12};
+  ReachMasks masks;
+  for (int s = 21; s <= 98; ++s) {
+    if (!IsPlayingSquare(s)) continue;
+    for (int d = 0; d < 8; ++d) {
+      for (int t = s + RayDirections[d]; IsPlayingSquare(t); t += RayDirections[d]) {
+        masks.ray[d][s] |= std::uint64_t(1) << SquareBit64(t);
+      }
+      const int step = s + RayDirections[d], jump = s + knightOffsets[d];
+      if (IsPlayingSquare(step)) masks.king[s] |= std::uint64_t(1) << SquareBit64(step);
+      if (IsPlayingSquare(jump)) masks.knight[s] |= std::uint64_t(1) << SquareBit64(jump);
+    }
+  }
+  return masks;
+}
+constexpr ReachMasks Reach = MakeReachMasks();
+
+// The squares of the men of a colour as such a word.
+std::uint64_t ColourSquares(const Position& position, int colour) {
+  std::uint64_t squares = 0;
+  for (int rank = 1; rank <= 8; ++rank) {
+    const std::uint64_t men = ColourMask(RankBytes(position, rank), colour) >> 7;
+    // Gathers bit 0 of each byte (file order) into the top byte.
+    squares |= (men * 0x0102040810204080ull) >> 56 << (8 * (rank - 1));
+  }
+  return squares;
+}
+
+// Both lists while they are filled. Each takes no more entries once full: only a board no game
+// can reach fills one.
+struct NodeListWriter {
+  const PieceCode* board;
+  const TriedMoves& tried;
+  Move* quiet;                // where the next raw entry goes
+  Move* const quietEnd;       // one past the raw list
+  CaptureEntry* pairs;        // pairs 1..top, ascending by value
+  std::uint64_t enemies = 0;  // the enemy men's squares, for capture-only lists
+  int top = 0;
+
+  void Quiet(int from, int to, std::int8_t kind, PieceCode promo = 0) {
+    if (quiet < quietEnd) *quiet++ = Move{std::uint8_t(from), std::uint8_t(to), kind, promo};
+  }
+
+  // Captures arrive in list order. Of equal values the one that came first is picked first, so
+  // a new pair goes below every pair of its value.
+  void Capture(int from, int to, std::int8_t kind, PieceCode promo, int value) {
+    const Move capture{std::uint8_t(from), std::uint8_t(to), kind, promo};
+    if (tried.Count > 0 && tried.Contains(capture)) return;
+    if (top >= RawListSize - 1) return;
+    int slot = ++top;
+    while (slot > 1 && pairs[slot - 1].Value >= value) {
+      pairs[slot] = pairs[slot - 1];
+      --slot;
+    }
+    pairs[slot].CaptureMove = capture;
+    pairs[slot].Value = value;
+  }
+  void PawnCapture(int from, int to, bool promotes, const PieceCode (&promotions)[4]) {
+    if (promotes) {
+      for (const PieceCode piece : promotions) Capture(from, to, piece);
+    } else {
+      Capture(from, to);
+    }
+  }
+  void Capture(int from, int to, PieceCode promo = 0) {
+    Capture(from, to, KindCapture, promo,
+            64 * MaterialValue[board[to]] - MaterialValue[board[from]] + MaterialValue[promo]);
+  }
+
+  // A ray: the capture at its end, then the quiet squares before it as one entry.
+  template <bool includeQuiet, int step>
+  void Ray(int from, int enemyColour) {
+    if (!includeQuiet && (enemies & Reach.ray[RayIndex(step)][from]) == 0) return;
+    int to = from + step;
+    while (board[to] == Empty) to += step;
+    if ((board[to] & 3) == enemyColour) Capture(from, to);
+    if (includeQuiet && to - step != from) Quiet(from, to - step, step);
+  }
+  // A piece's rays or steps in list order, each direction a constant of its own code.
+  template <bool includeQuiet, int... steps>
+  void Rays(int from, int enemyColour) {
+    (Ray<includeQuiet, steps>(from, enemyColour), ...);
+  }
+
+  template <bool includeQuiet, int offset>
+  void Step(int from, int enemyColour) {
+    const int to = from + offset;
+    const PieceCode code = board[to];
+    if (code == Empty) {
+      if (includeQuiet) Quiet(from, to, KindStepTarget);
+    } else if ((code & 3) == enemyColour) {
+      Capture(from, to);
+    }
+  }
+  template <bool includeQuiet, int... offsets>
+  void Steps(int from, int enemyColour) {
+    (Step<includeQuiet, offsets>(from, enemyColour), ...);
+  }
+};
+
+template <const NodeSide& side, bool includeQuiet>
+void Generate(const Position& position, const TriedMoves& tried, RawMoveList& raw,
+              CaptureList& captures) {
+  const PieceCode* board = position.Board;
+  raw.Entries[0] = ListStartMove;
+  captures.Pairs[0] = CaptureEntry{ListStartMove, 0};
+  NodeListWriter out{board, tried, raw.Entries + 1, raw.Entries + RawListSize, captures.Pairs};
+  if constexpr (!includeQuiet) out.enemies = ColourSquares(position, side.EnemyColour);
+  for (int rank = 1; rank <= 8; ++rank) {
+    const std::uint64_t bytes = RankBytes(position, rank);
+    std::uint64_t men = ColourMask(bytes, side.Colour);
+    if constexpr (!includeQuiet) {
+      // Only captures are wanted: a pawn with no enemy man diagonally ahead has none (en passant
+      // comes at the end of the list), so it is left out of the walk.
+      const std::uint64_t pawns = CodeMask(bytes, side.Pawn);
+      if (pawns != 0) {
+        const std::uint64_t targets =
+            ColourMask(RankBytes(position, rank + side.Forward / 10), side.EnemyColour);
+        men &= ~pawns | targets << 8 | targets >> 8;
+      }
+    }
+    for (; men != 0; men &= men - 1) {
+      const int s = MaskSquare(rank, men);
+      switch (board[s]) {
+        case side.Pawn: {
+          const bool promotes = rank == side.PromotionRank;
+          const int ahead = s + side.Forward;
+          if (includeQuiet && board[ahead] == Empty) {
+            if (promotes) {
+              for (const PieceCode piece : side.Promotions) {
+                out.Quiet(s, ahead, KindPawnTarget, piece);
+              }
+            } else {
+              out.Quiet(s, ahead, KindPawnTarget);
+              if (rank == side.DoubleStepRank && board[ahead + side.Forward] == Empty) {
+                out.Quiet(s, ahead + side.Forward, KindPawnTarget);
+              }
+            }
+          }
+          const int first = s + side.CaptureFirst, second = s + side.CaptureSecond;
+          if ((board[first] & 3) == side.EnemyColour) {
+            out.PawnCapture(s, first, promotes, side.Promotions);
+          }
+          if ((board[second] & 3) == side.EnemyColour) {
+            out.PawnCapture(s, second, promotes, side.Promotions);
+          }
+          break;
+        }
+        case side.Knight:
+          if (includeQuiet || (out.enemies & Reach.knight[s]) != 0) {
+            out.template Steps<includeQuiet, 8, 19, 21, 12, -8, -19, -21, -12>(s, side.EnemyColour);
+          }
+          break;
+        case side.Bishop:
+          out.template Rays<includeQuiet, -9, -11, 9, 11>(s, side.EnemyColour);
+          break;
+        case side.Rook:
+          out.template Rays<includeQuiet, -10, -1, 1, 10>(s, side.EnemyColour);
+          break;
+        case side.Queen:
+          out.template Rays<includeQuiet, -9, -11, 9, 11, -10, -1, 1, 10>(s, side.EnemyColour);
+          break;
+        default:
+          if (includeQuiet || (out.enemies & Reach.king[s]) != 0) {
+            out.template Steps<includeQuiet, 9, 10, 11, 1, -9, -10, -11, -1>(s, side.EnemyColour);
+          }
+          break;
+      }
+    }
+  }
+  if (includeQuiet) {
+    // Castling candidates: the long one first, each only with the squares between king and rook
+    // empty.
+    const int rights = side.Colour == WhiteColour ? position.CastleWhite : position.CastleBlack;
+    const int home = side.Home;
+    const bool shortFree = board[home + 1] == Empty && board[home + 2] == Empty;
+    const bool longFree =
+        board[home - 1] == Empty && board[home - 2] == Empty && board[home - 3] == Empty;
+    if (rights >= CastleLong && longFree) out.Quiet(home, home - 2, KindSpecial);
+    if ((rights == CastleShort || rights > CastleLong) && shortFree) {
+      out.Quiet(home, home + 2, KindSpecial);
+    }
+  }
+  const int ep = position.EpSquare;
+  if (ep != 0 && IsPlayingSquare(ep)) {
+    for (const int from : {ep + side.EnPassantFirst, ep - side.EnPassantFirst}) {
+      if (board[from] == side.Pawn) out.Capture(from, ep + side.Forward, KindEnPassant, 0, 0);
+    }
+  }
+  raw.Cursor = int(out.quiet - raw.Entries) - 1;
+  captures.Cursor = out.top;
+  captures.SavedCursor = out.top;
+}
+
+}  // namespace
+
+void GenerateNodeMoves(const Position& position, bool whiteToMove, bool includeQuiet,
+                       const TriedMoves& tried, RawMoveList& raw, CaptureList& captures) {
+  if (whiteToMove) {
+    if (includeQuiet) {
+      Generate<WhiteSide, true>(position, tried, raw, captures);
+    } else {
+      Generate<WhiteSide, false>(position, tried, raw, captures);
+    }
+  } else if (includeQuiet) {
+    Generate<BlackSide, true>(position, tried, raw, captures);
+  } else {
+    Generate<BlackSide, false>(position, tried, raw, captures);
+  }
+}
+
+}  // namespace korvel
