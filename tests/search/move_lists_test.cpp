@@ -107,13 +107,12 @@ std::vector<Move> ReferenceOrder(const Position& position, bool whiteToMove, boo
 // pass: every search decision rests on it. Checked on the perft positions and their children,
 // for both sides, both kinds of node, with and without tried moves.
 TEST_F(MoveListsTest, NodeListsFollowTheRawGeneratorsOrder) {
-  std::ifstream file(std::string(KORVEL_SOURCE_DIR) + "/tests/search/perft.tsv");
-  ASSERT_TRUE(file.good());
   std::vector<Position> positions;
-  std::string line;
-  while (std::getline(file, line)) {
-    const std::string fen = line.substr(0, line.find('\t'));
-    if (fen == "fen") continue;
+  std::string lastFen;
+  for (const PerftCount& count : LoadPerftCounts(UINT64_MAX)) {
+    const std::string& fen = count.Fen;
+    if (fen == lastFen) continue;  // one line a depth
+    lastFen = fen;
     for (bool mirrored : {false, true}) {
       Position position;
       bool whiteToMove = true;
@@ -125,7 +124,7 @@ TEST_F(MoveListsTest, NodeListsFollowTheRawGeneratorsOrder) {
       }
     }
   }
-  ASSERT_GT(positions.size(), 500u);
+  ASSERT_GT(positions.size(), 300u);  // the file was read: eight positions and their children
   for (const Position& position : positions) {
     for (bool whiteToMove : {true, false}) {
       for (bool fullWidth : {true, false}) {
