@@ -215,7 +215,7 @@ bool Node::Enter() {
   }
   // 9. Extensions and reductions inside the horizon.
   DepthRules();
-  // 10.
+  // 10. The node's position for the plies below; no king chase and no table margin yet.
   PositionAt[ply_] = &pos_;
   kingChased_ = false;
   ttMargin_ = NoMargin;
@@ -282,9 +282,9 @@ bool Node::Enter() {
 bool Node::MakeNodeMove() {
   PieceCode* board = pos_.Board;
   const bool moverWhite = !side_;
-  // 3.1
+  // 3.1 The piece that moves, for the rules of the plies below.
   MovedPieceAt[ply_ - 1] = board[move_.From];
-  // 3.2
+  // 3.2 What the move takes, and whether a pawn moves or is taken.
   switch (move_.Kind) {
     case KindCapture:
       captured_ = board[move_.To];
@@ -304,20 +304,20 @@ bool Node::MakeNodeMove() {
     default:
       break;
   }
-  // 3.3
+  // 3.3 The move on the node's copy of the board and records.
   if (move_.Kind != KindNone) MakeSearchMove(move_, pos_, st_);
-  // 3.4
+  // 3.4 The mover's king must not stand attacked.
   if (!MoveIsLegal(pos_, move_, moverWhite, InCheckAt[ply_ - 1] > 0)) {
     legal_ = false;
     return false;
   }
-  // 3.5
+  // 3.5 The count of reversible plies on the path.
   if ((move_.Kind == KindQuiet || move_.Kind == KindCastle) && !pawnMoved_) {
     st_.ReversiblePlies += 1;
   } else {
     st_.ReversiblePlies = 0;
   }
-  // 3.6
+  // 3.6 The reduction marks run on from the same side's last node.
   ReductionMark[ply_] = ReductionMark[ply_ - 2];
   return true;
 }
@@ -353,7 +353,7 @@ void Node::DepthRules() {
     if (inCheck_ > 0) depthUsed_ -= 1;
     return;
   }
-  // 2.
+  // 2. Inside the horizon only while the extension budget lasts.
   if (!(st_.ExtensionsUsed < ExtensionLimit && depthUsed_ > 1)) return;
   const PieceCode* board = pos_.Board;
   const bool moverWhite = !side_;
@@ -606,7 +606,7 @@ bool Node::FirstPassRules() {
     }
     return true;
   }
-  // 3.
+  // 3. A static cutoff of the opponent's node past the root's window.
   if (!side_ && RootBeta < bound_ && staticCutoff && notInCheck) return returnBound();
   bool skipStepSix = false;
   if (ReductionMark[ply_ - 1] > 0) {
@@ -648,7 +648,7 @@ bool Node::FirstPassRules() {
     score_ = side_ ? bound_ - 1 : bound_ + 1;
     depthUsed_ += probe_;
   } else if (moveNumber_ > 0 && std::abs(score_ - bound_) > 1) {
-    // 8.
+    // 8. A zero-window pass first when the score stands off the bound.
     StartPass(10);
   }
   return true;
@@ -847,7 +847,7 @@ void Node::TakeChildResult(Move move) {
     cutoff_ = true;
     return;
   }
-  // 2.
+  // 2. A better score, and whether it reaches the bound.
   const bool improved = Improves(childScore_);
   if (improved) {
     score_ = childScore_;
