@@ -2,7 +2,9 @@
 // "go" hands the side to move to the engine. The game has no way to play a move without a
 // search, so "go" rebuilds the game from its start: it replays every ply silently, each pair of
 // the engine's move and the opponent's answer as a forced reply, and leaves the last opponent
-// move for the main loop, so that the engine thinks on it as on any other move.
+// move for the main loop, so that the engine thinks on it as on any other move. A game longer
+// than ForceMoves or the game record holds cannot be replayed: the engine then starts from the
+// real board kept beside the list, as from a set-up position.
 #include <cstdio>
 
 #include "platform/platform.h"
@@ -95,6 +97,34 @@ int ReplayPlies(int count) {
   return refused;
 }
 
+// The game as it stands as a real board: its position, side to move and counters, and the
+// number of its plies, those past the stored pairs included.
+SetUpRecord GameAsItStands(int& plies) {
+  SetUpRecord now;
+  const bool startWhite = StartWhiteToMove();
+  bool whiteToMove = startWhite;
+  if (GameRecordCount > 0) {
+    // The engine is to move after a pair without its reply (a search stopped by a command). A
+    // pair past the record is not stored; the last position of the history tells then, pushed as
+    // side 1 by the opponent's move and as side 0 by the engine's.
+    const bool engineToMove = GameRecordCount <= GameRecordSize
+                                  ? GameRecord[GameRecordCount].engineMove == NoMove
+                                  : HistoryCount > 0 && History[HistoryCount].Side == 1;
+    whiteToMove = engineToMove == EngineHasWhite;
+    const bool engineFirst = GameRecord[1].opponentMove == NoMove;
+    plies = 2 * GameRecordCount - (engineFirst ? 1 : 0) - (engineToMove ? 1 : 0);
+  } else {
+    plies = 0;
+  }
+  now.Board = EngineHasWhite ? GamePosition : MirrorPosition(GamePosition);
+  now.WhiteToMove = whiteToMove;
+  now.HalfMoveClock = ReversibleCount < 0 ? 0 : ReversibleCount > 100 ? 100 : ReversibleCount;
+  // Full moves since the start's move number: Black's moves end them.
+  const int firstMove = GameBeganFromSetUp() ? LastSetUp.MoveNumber : 1;
+  now.MoveNumber = firstMove + (plies + (startWhite ? 0 : 1)) / 2;
+  return now;
+}
+
 }  // namespace
 
 void LoadGamePlies() {
@@ -105,9 +135,26 @@ void LoadGamePlies() {
       AddPly(RecordedMoveText(GameRecord[i].opponentMove));
     if (!(GameRecord[i].engineMove == NoMove)) AddPly(RecordedMoveText(GameRecord[i].engineMove));
   }
+  int plies = 0;
+  const SetUpRecord now = GameAsItStands(plies);
+  // With every pair stored the list is the whole game, whatever the count of plies says.
+  TrackGameFrom(now, GameRecordCount <= GameRecordSize ? ForceCount : plies);
 }
 
-void CollectForceMove(const ShortText& line) { AddPly(ProtocolToMoveText(line.substr(8, 5))); }
+void CollectForceMove(const ShortText& line) {
+  const ShortText text = ProtocolToMoveText(line.substr(8, 5));
+  // The list takes the ply only while it holds the whole game before it.
+  if (ForceCount == ForcePlies) AddPly(text);
+  ++ForcePlies;
+  TrackForceMove(text);
+}
+
+void TakeBackForceMove() {
+  if (ForcePlies == 0) return;
+  if (ForceCount == ForcePlies) --ForceCount;
+  --ForcePlies;
+  UntrackForceMove();
+}
 
 bool EngineToMove() { return GameRecordCount == 0 && EngineHasWhite == StartWhiteToMove(); }
 
@@ -140,10 +187,17 @@ void ReplayForceMoves() {
 
   // 3. - 8. The silent replay. A game the engine cannot follow is reported, and the engine then
   // plays the side to move of the game up to the refused move rather than leave the interface
-  // waiting; every retry is shorter, and an empty game cannot be refused.
-  int refused = ReplayPlies(ForceCount);
-  if (refused != 0) SendLine("tellusererror Illegal move: " + ForceMoves[refused]);
-  while (refused != 0) refused = ReplayPlies(refused - 1);
+  // waiting; every retry is shorter, and an empty game cannot be refused. A game that the list
+  // does not hold starts from its real board instead, which refuses moves the same way; its
+  // repetition history is lost, as the set-up game knows no position before it. Only a board
+  // taken back further than it keeps leaves the list's plies, a shorter game, to replay.
+  const bool fits = ForceCount == ForcePlies;
+  if (fits || !StartFromTrackedBoard()) {
+    if (!fits) SendLine("tellusererror Cannot rebuild a game this long");
+    int refused = ReplayPlies(ForceCount);
+    if (refused != 0) SendLine("tellusererror Illegal move: " + ForceMoves[refused]);
+    while (refused != 0) refused = ReplayPlies(refused - 1);
+  }
 
   const long double replayTime = ElapsedBetween(started, TimeOfDay());
   if (ConsoleLogOn && CommandLine != "\\R") {
@@ -164,6 +218,7 @@ void ReplayForceMoves() {
   PonderEnabled = ponder;
   ForceMode = false;
   ForceCount = 0;
+  ForcePlies = 0;
 }
 
 }  // namespace korvel

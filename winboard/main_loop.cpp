@@ -41,8 +41,8 @@ void SetBoardCommand(const ShortText& line) {
     SendLine("tellusererror Illegal position");
     return;
   }
-  // The collected moves belonged to the old game.
-  if (ForceMode) ForceCount = 0;
+  // The collected moves belonged to the old game; the new one has none yet.
+  if (ForceMode) LoadGamePlies();
 }
 
 void UserMoveCommand(const ShortText& command) {
@@ -64,7 +64,8 @@ void ForceCommand() {
 
 void RemoveCommand() {
   if (ForceMode) {
-    ForceCount = ForceCount > 2 ? ForceCount - 2 : 0;
+    TakeBackForceMove();
+    TakeBackForceMove();
   } else {
     CommandLine = "/B";
   }
@@ -128,7 +129,7 @@ void HandleProtocolLine(const ShortText& line) {
   } else if (command == "REMOVE") {
     RemoveCommand();
   } else if (command == "UNDO") {
-    if (ForceMode && ForceCount > 0) --ForceCount;
+    if (ForceMode) TakeBackForceMove();
   } else if (BeginsWith(command, "TIME")) {
     SetTimeLeft(command.substr(4));
   } else if (command == "NEW") {

@@ -32,6 +32,10 @@ constexpr int ForceMovesSize = 2000;
 extern bool ForceMode;
 extern int ForceCount;
 extern ShortText ForceMoves[ForceMovesSize + 1];
+// Every ply of the game in force mode, also those ForceMoves has no room for (past the game
+// record or past the list). ForceMoves holds exactly the first ForceCount of them, so the game
+// fits, and "go" replays it, when ForceCount == ForcePlies.
+extern int ForcePlies;
 
 // After start-up: the front end's state (ForceMode, ForceCount, the channel's OutputMuted and
 // InputLine) and its links into the game (FrontEnd).
@@ -53,8 +57,11 @@ bool IsBareMove(ShortText& text);
 
 // Force mode (line: a normalised line beginning with "USERMOVE").
 void CollectForceMove(const ShortText& line);
-// ForceMoves := the plies of the game as it stands (the game record's moves in order).
+// ForceMoves := the plies of the game as it stands (the game record's moves in order), and the
+// real board of force mode starts from its position.
 void LoadGamePlies();
+// "undo" in force mode ("remove" is two): the game's last ply goes.
+void TakeBackForceMove();
 // True when no move has been played since the game began and the engine's side is to move.
 bool EngineToMove();
 // A move that arrives while the engine's side is to move (after "setboard", or after a take-back
@@ -65,6 +72,20 @@ void SwitchSidesBeforeOpponentMove();
 // the game cannot follow is reported with "tellusererror", and the engine then takes the side
 // to move of the game before that move. The engine's clock for its move starts at "go".
 void ReplayForceMoves();
+
+// The real board of force mode: the interface's game as it stands, for games that ForceMoves
+// cannot hold. TrackGameFrom starts it at a position, the game's plies-th, and sets ForcePlies;
+// TrackForceMove plays a collected ply on it (counted in ForcePlies before); UntrackForceMove
+// takes the last one back (ForcePlies already one less). A move it cannot play, and every ply
+// after it, waits unplayed until taken back.
+void TrackGameFrom(const SetUpRecord& now, int plies);
+void TrackForceMove(const ShortText& text);
+void UntrackForceMove();
+// Starts the game from the board's position with the engine to move, reports the first move the
+// board could not play, and leaves in CommandLine what makes the engine move. False, with nothing
+// changed, when the position is not known (taken back further than the board keeps) or the game
+// refuses it.
+bool StartFromTrackedBoard();
 
 // ---------------------------------------------------------------------------------------------
 // Input polling and command peeking during the search.

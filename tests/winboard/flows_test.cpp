@@ -10,6 +10,74 @@
 namespace korvel {
 namespace {
 
+// The interface's own board: the real position (White's men white-coded), its side to move and
+// the positions before, played with the position module's legal-move helpers. It knows nothing
+// of the engine's orientation.
+class InterfaceBoard {
+ public:
+  const Position& Board() const { return boards_.back(); }
+  bool WhiteToMove() const { return whiteToMove_; }
+  int Plies() const { return int(boards_.size()) - 1; }
+
+  // The legal moves in protocol notation, lower case (e2e4, e7e8q), with the piece that moves.
+  std::vector<std::pair<std::string, PieceCode>> LegalMoves() const {
+    Move moves[PerftMoveListSize];
+    const int count = whiteToMove_ ? CollectWhiteCodedByMirror(Board(), moves)
+                                   : CollectOpponentMoves(Board(), moves);
+    std::vector<std::pair<std::string, PieceCode>> legal;
+    for (int i = 0; i < count; ++i) {
+      Position after;
+      if (PlayLegalMove(Board(), moves[i], whiteToMove_, after)) {
+        legal.emplace_back(Text(moves[i]), Board().Board[moves[i].From]);
+      }
+    }
+    return legal;
+  }
+  // A pawn move where there is one: the games then leave the start behind for good.
+  std::string SomePawnMove() const {
+    const auto legal = LegalMoves();
+    for (const auto& [text, piece] : legal) {
+      if (piece >= WhitePawn) return text;
+    }
+    return legal.empty() ? "" : legal.front().first;
+  }
+  // Plays the move (either case) when it is legal; false otherwise.
+  bool Play(std::string text) {
+    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    Move moves[PerftMoveListSize];
+    const int count = whiteToMove_ ? CollectWhiteCodedByMirror(Board(), moves)
+                                   : CollectOpponentMoves(Board(), moves);
+    for (int i = 0; i < count; ++i) {
+      Position after;
+      if (Text(moves[i]) == text && PlayLegalMove(Board(), moves[i], whiteToMove_, after)) {
+        boards_.push_back(after);
+        whiteToMove_ = !whiteToMove_;
+        return true;
+      }
+    }
+    return false;
+  }
+  void TakeBack() {
+    if (boards_.size() < 2) return;
+    boards_.pop_back();
+    whiteToMove_ = !whiteToMove_;
+  }
+
+ private:
+  static std::string Text(Move move) {
+    std::string text;
+    for (int square : {int(move.From), int(move.To)}) {
+      text += char('a' + square % 10 - 1);
+      text += char('0' + square / 10 - 1);
+    }
+    if (move.Promo != 0) text += " ..nbrq"[move.Promo / 4];
+    return text;
+  }
+
+  std::vector<Position> boards_{StartPosition};
+  bool whiteToMove_ = true;
+};
+
 class FlowTest : public FrontEndTest {
  protected:
   // The game record as the interface's plies, in order; a missing move is left out.
@@ -369,27 +437,32 @@ TEST_F(FlowTest, PromotionsAreReadAndAnnouncedWithEnglishLetters) {
   }
 }
 
-// More moves than the force-mode list holds: the moves beyond it are dropped, and "go" replays
-// the first ones, a game past the end of the game record. The knights' shuffle is back at the
-// start position there, White to move: the engine takes White, answers from that position, and
-// the game goes on; a new game then starts clean. (A pipe test sends such a game through a real
-// pipe.)
+// More moves than the force-mode list holds: the list drops the moves beyond it, but the real
+// board kept beside it plays them all, and "go" starts the engine's game from that board as from a
+// set-up position. The knights' shuffle is back at the start position there, White to move: the
+// engine takes White, answers from that position, and the game goes on; a new game then starts
+// clean. (A pipe test sends such a game through a real pipe; games that end elsewhere are tabled
+// below.)
 TEST_F(FlowTest, GoAfterMoreMovesThanTheForceListHolds) {
   MaxHorizon = 3;
   Send({"new", "force"});
   const char* cycle[] = {"usermove g1f3", "usermove g8f6", "usermove f3g1", "usermove f6g8"};
   for (int ply = 0; ply < ForceMovesSize + 200; ++ply) HandleProtocolLine(cycle[ply % 4]);
   ASSERT_EQ(ForceCount, ForceMovesSize);
+  ASSERT_EQ(ForcePlies, ForceMovesSize + 200);
   std::vector<std::string> sent = Send({"go"});
   for (const std::string& line : sent) EXPECT_EQ(line.find("Illegal"), std::string::npos);
   ASSERT_EQ(MoveLines(sent).size(), 1u);
   EXPECT_TRUE(EngineHasWhite);
   EXPECT_FALSE(ForceMode);
   EXPECT_FALSE(OutputMuted);
-  // The last stored pair is the shuffle's ply 1998 and 1999; ply 2000 made pair 1001.
-  ASSERT_EQ(GameRecordCount, GameRecordSize + 1);
-  EXPECT_EQ(Recorded(GameRecord[GameRecordSize].opponentMove), "g8f6");
-  EXPECT_EQ(Recorded(GameRecord[GameRecordSize].engineMove), "f3g1");
+  // The game began at the shuffle's last position, with the engine to move: move 1101, and the
+  // half-move clock at its FEN limit.
+  ASSERT_EQ(GameRecordCount, 1);
+  EXPECT_EQ(GameRecord[1].opponentMove, NoMove);
+  EXPECT_TRUE(GameBeganFromSetUp());
+  EXPECT_EQ(LastSetUp.MoveNumber, 1101);
+  EXPECT_EQ(LastSetUp.HalfMoveClock, 100);
   // The reply is a move of the start position, and the game is that position after it.
   Move moves[PerftMoveListSize];
   const int count = CollectWhiteCodedByMirror(StartPosition, moves);
@@ -402,18 +475,116 @@ TEST_F(FlowTest, GoAfterMoreMovesThanTheForceListHolds) {
     EXPECT_TRUE(SamePosition(after, GamePosition));
   }
   EXPECT_TRUE(found) << MoveLines(sent)[0];
-  // The game goes on past the record (whose entries stop at its size).
-  const std::string move = SomeOpponentMove();
-  ASSERT_FALSE(move.empty());
-  EXPECT_EQ(MoveLines(Send({"usermove " + move})).size(), 1u) << move;
-  EXPECT_TRUE(EngineHasWhite);
-  EXPECT_EQ(GameRecordCount, GameRecordSize + 2);
+  ExpectOneMorePair();
 
   sent = Send({"new", "usermove d2d4"});
   ASSERT_EQ(MoveLines(sent).size(), 1u);
   EXPECT_FALSE(EngineHasWhite);
   ASSERT_EQ(GameRecordCount, 1);
   EXPECT_EQ(Recorded(GameRecord[1].opponentMove), "d2d4");
+}
+
+// Games longer than the game record or the force-mode list holds, which end far from the start:
+// 1.e4 e5, then the knights' shuffle, then the lines of the case. The replay could rebuild only
+// the plies the list or the record holds; the engine must play the interface's position all the
+// same: take its side to move, answer with a move legal there, and go on with the game.
+TEST_F(FlowTest, GoInAGameLongerThanTheListOrTheRecordPlaysTheInterfacesPosition) {
+  struct Case {
+    const char* name;
+    int shuffle;                     // plies of the shuffle after 1.e4 e5, all in force mode
+    std::vector<std::string> lines;  // then these; "*" is a pawn move of the side to move
+    const char* refused;             // the collected move reported as illegal, if any
+  } cases[] = {
+      // 2000 plies fit and are replayed; the engine's answer makes pair 1001, past the record.
+      // Then "go" outside force mode: the engine changes sides in that game.
+      {"go after the record", 1998, {"go", "go"}, nullptr},
+      // "force" in that game, two more moves, "go".
+      {"force after the record", 1998, {"go", "force", "*", "*", "go"}, nullptr},
+      // Moves past the list: a white pawn takes the place a black one left, Black to move.
+      {"moves past the list", 1998, {"d2d4", "e5d4", "e4e5", "go"}, nullptr},
+      // Past the list, the board's kept positions wrapped; a take-back, then a capture.
+      {"take-back past the list",
+       2198,
+       {"d2d4", "e5d4", "e4e5", "remove", "d7d5", "e4d5", "go"},
+       nullptr},
+      // An illegal move past the list: reported, and the engine plays the position before it.
+      {"illegal move past the list", 1998, {"d2d4", "e5d4", "e4e6", "go"}, "E4E6"},
+  };
+  const char* cycle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+  for (const Case& c : cases) {
+    MaxHorizon = 3;
+    InterfaceBoard game;
+    Send({"new", "force"});
+    std::vector<std::string> plies = {"e2e4", "e7e5"};
+    for (int ply = 0; ply < c.shuffle; ++ply) plies.push_back(cycle[ply % 4]);
+    for (const std::string& ply : plies) {
+      ASSERT_TRUE(game.Play(ply)) << c.name << " " << ply;
+      HandleProtocolLine("usermove " + ply);
+    }
+    std::vector<std::string> sent;
+    for (const std::string& line : c.lines) {
+      std::string text = line == "*" ? game.SomePawnMove() : line;
+      if (text == "remove") {
+        game.TakeBack();
+        game.TakeBack();
+      } else if (text != "go" && text != "force") {
+        if (c.refused == nullptr || line != c.lines[c.lines.size() - 2]) {
+          ASSERT_TRUE(game.Play(text)) << c.name << " " << text;
+        }
+        text = "usermove " + text;
+      }
+      sent = Send({text});
+      // Every move the engine sends is played on the interface's board.
+      for (const std::string& move : MoveLines(sent)) {
+        ASSERT_TRUE(game.Play(move.substr(5))) << c.name << ": illegal " << move;
+      }
+    }
+    // The last "go": one move, in the interface's position with its side to move.
+    ASSERT_EQ(MoveLines(sent).size(), 1u) << c.name;
+    ASSERT_FALSE(sent.empty());
+    if (c.refused != nullptr) {
+      EXPECT_EQ(sent[0], std::string("tellusererror Illegal move: ") + c.refused) << c.name;
+    } else {
+      for (const std::string& line : sent) EXPECT_EQ(line.rfind("tell", 0), std::string::npos);
+    }
+    EXPECT_EQ(EngineHasWhite, !game.WhiteToMove()) << c.name;
+    const Position real = EngineHasWhite ? GamePosition : MirrorPosition(GamePosition);
+    EXPECT_TRUE(SamePosition(real, game.Board())) << c.name;
+    // The game began there as a set-up position at the game's move number: the engine has made
+    // as many moves as its side has (White the odd plies, Black the even ones).
+    ASSERT_EQ(GameRecordCount, 1) << c.name;
+    EXPECT_TRUE(GameBeganFromSetUp()) << c.name;
+    EXPECT_EQ(EngineMoveCount, (game.Plies() + (EngineHasWhite ? 1 : 0)) / 2) << c.name;
+    EXPECT_FALSE(ForceMode);
+    ExpectOneMorePair();
+  }
+}
+
+// Taken back further than the board beside the list keeps, in a game the list cannot hold: the
+// position is not known any more. The interface is told, and the engine still moves.
+TEST_F(FlowTest, ATakeBackTooFarInALongGameIsReported) {
+  MaxHorizon = 3;
+  Send({"new", "force"});
+  const char* cycle[] = {"usermove g1f3", "usermove g8f6", "usermove f3g1", "usermove f6g8"};
+  for (int ply = 0; ply < ForceMovesSize + 400; ++ply) HandleProtocolLine(cycle[ply % 4]);
+  for (int ply = 0; ply < 300; ++ply) HandleProtocolLine("undo");
+  EXPECT_EQ(ForcePlies, ForceMovesSize + 100);
+  std::vector<std::string> sent = Send({"go"});
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent[0], "tellusererror Cannot rebuild a game this long");
+  EXPECT_EQ(MoveLines(sent).size(), 1u);
+
+  // Taken back into the list, the game fits again and is replayed as any other.
+  Send({"new", "force"});
+  for (int ply = 0; ply < ForceMovesSize + 400; ++ply) HandleProtocolLine(cycle[ply % 4]);
+  for (int ply = 0; ply < 402; ++ply) HandleProtocolLine("undo");
+  EXPECT_EQ(ForceCount, ForceMovesSize - 2);
+  EXPECT_EQ(ForcePlies, ForceMovesSize - 2);
+  sent = Send({"go"});
+  for (const std::string& line : sent) EXPECT_EQ(line.rfind("tell", 0), std::string::npos);
+  ASSERT_EQ(MoveLines(sent).size(), 1u);
+  EXPECT_EQ(GameRecordCount, GameRecordSize);
+  EXPECT_FALSE(GameBeganFromSetUp());
 }
 
 }  // namespace

@@ -1,0 +1,131 @@
+// The interface's game in force mode as a real board, kept beside ForceMoves. The replay of "go"
+// can only rebuild a game that ForceMoves holds from its start; a longer one (past the game
+// record, or past the list) is started from this board instead, as a set-up position.
+#include <algorithm>
+
+#include "winboard/winboard.h"
+
+namespace korvel {
+
+int ForcePlies = 0;
+
+namespace {
+
+// How far back "undo" can go on the board: the positions of the last plies are kept.
+constexpr int TrackedPlyCapacity = 256;
+
+// Ply p's position (real orientation, its side to move and counters) is Tracked[p % capacity],
+// for TrackedOldest <= p <= TrackedCount.
+SetUpRecord Tracked[TrackedPlyCapacity];
+int TrackedCount = 0;
+int TrackedOldest = 0;
+// False once "undo" went back further than the positions kept.
+bool TrackedKnown = false;
+// The first collected move the board could not play; it and the plies after it wait unplayed
+// (ForcePlies - TrackedCount of them) until they are taken back.
+ShortText TrackedRefusal;
+
+SetUpRecord& TrackedAt(int ply) { return Tracked[ply % TrackedPlyCapacity]; }
+
+// A square of an engine move text ("E2") on the real board, or 0.
+int RealSquare(char file, char rank) {
+  if (file < 'A' || file > 'H' || rank < '1' || rank > '8') return 0;
+  return (file - 'A' + 1) + 10 * (rank - '0' + 1);
+}
+
+// The promoted piece's kind (code / 4) an engine move text asks for: its Dutch letter, a queen
+// without one.
+int PromotionKind(const ShortText& text) {
+  switch (text.size() > 4 ? text[4] : 'D') {
+    case 'T':
+      return WhiteRook / 4;
+    case 'L':
+      return WhiteBishop / 4;
+    case 'P':
+      return WhiteKnight / 4;
+    default:
+      return WhiteQueen / 4;
+  }
+}
+
+// Plays the engine move text (E2E4, E7E8D, E1G1 for castling) on the board when it names a legal
+// move there. A letter after a move that does not promote is passed over, as the game does.
+bool PlayMoveText(const SetUpRecord& before, const ShortText& text, SetUpRecord& after) {
+  if (text.size() < 4) return false;
+  const int from = RealSquare(text[0], text[1]);
+  const int to = RealSquare(text[2], text[3]);
+  Move moves[PerftMoveListSize];
+  const int count = before.WhiteToMove ? CollectWhiteCodedByMirror(before.Board, moves)
+                                       : CollectOpponentMoves(before.Board, moves);
+  for (int i = 0; i < count; ++i) {
+    const Move move = moves[i];
+    if (move.From != from || move.To != to) continue;
+    if (move.Promo != 0 && move.Promo / 4 != PromotionKind(text)) continue;
+    after = before;
+    if (!PlayLegalMove(before.Board, move, before.WhiteToMove, after.Board)) return false;
+    const bool pawn = before.Board.Board[from] >= WhitePawn;
+    const bool capture = move.Kind == KindCapture || move.Kind == KindEnPassant;
+    // The set-up game takes a FEN half-move clock, which stops at 100.
+    after.HalfMoveClock = pawn || capture ? 0 : std::min(before.HalfMoveClock + 1, 100);
+    if (!before.WhiteToMove) ++after.MoveNumber;
+    after.WhiteToMove = !before.WhiteToMove;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void TrackGameFrom(const SetUpRecord& now, int plies) {
+  ForcePlies = plies;
+  TrackedCount = plies;
+  TrackedOldest = plies;
+  TrackedAt(plies) = now;
+  TrackedKnown = true;
+  TrackedRefusal.clear();
+}
+
+void TrackForceMove(const ShortText& text) {
+  // ForcePlies counts the move already.
+  if (!TrackedKnown || !TrackedRefusal.empty()) return;
+  SetUpRecord after;
+  if (!PlayMoveText(TrackedAt(TrackedCount), text, after)) {
+    TrackedRefusal = text;
+    return;
+  }
+  ++TrackedCount;
+  TrackedAt(TrackedCount) = after;
+  if (TrackedCount - TrackedOldest >= TrackedPlyCapacity) {
+    TrackedOldest = TrackedCount - TrackedPlyCapacity + 1;
+  }
+}
+
+void UntrackForceMove() {
+  // ForcePlies has dropped the move already.
+  if (!TrackedKnown) return;
+  if (!TrackedRefusal.empty()) {
+    // An unplayed move went; once the refused one goes, the board is the game's again.
+    if (ForcePlies == TrackedCount) TrackedRefusal.clear();
+    return;
+  }
+  if (TrackedCount > TrackedOldest) {
+    --TrackedCount;
+  } else {
+    TrackedKnown = false;
+  }
+}
+
+bool StartFromTrackedBoard() {
+  if (!TrackedKnown) return false;
+  // The game up to the refused move, as the replay plays it.
+  const SetUpRecord& now = TrackedAt(TrackedCount);
+  const Position stored = now.WhiteToMove ? now.Board : MirrorPosition(now.Board);
+  if (!StartGameFromSetUp(stored, now.WhiteToMove, now.HalfMoveClock, now.MoveNumber)) {
+    return false;
+  }
+  if (!TrackedRefusal.empty()) SendLine("tellusererror Illegal move: " + TrackedRefusal);
+  CommandLine = "\\R";
+  return true;
+}
+
+}  // namespace korvel
