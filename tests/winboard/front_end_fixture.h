@@ -4,9 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "eval/eval.h"
 #include "platform/platform.h"
 #include "search/search.h"
+#include "tests/support/standard_streams.h"
 #include "winboard/winboard.h"
 
 namespace korvel {
@@ -31,13 +30,6 @@ class FrontEndTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    int ends[2];
-    ASSERT_EQ(pipe(ends), 0);
-    savedInput_ = dup(STDIN_FILENO);
-    dup2(ends[0], STDIN_FILENO);
-    close(ends[0]);
-    input_ = ends[1];
-
     InitFrontEnd();
     InputEnded = false;
     MoveNowRequested = false;
@@ -65,42 +57,17 @@ class FrontEndTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    CloseInput();
-    dup2(savedInput_, STDIN_FILENO);
-    close(savedInput_);
     OutputMuted = false;
     EngineHasWhite = false;
   }
 
-  void WriteInput(const std::string& bytes) {
-    ASSERT_EQ(write(input_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-  }
-  void CloseInput() {
-    if (input_ >= 0) close(input_);
-    input_ = -1;
-  }
+  void WriteInput(const std::string& bytes) { input_.Write(bytes); }
+  void CloseInput() { input_.Close(); }
 
   // Runs the action with standard output caught; returns the lines sent (without line feeds).
   template <typename Action>
   static std::vector<std::string> Caught(Action action) {
-    std::fflush(stdout);
-    const int saved = dup(STDOUT_FILENO);
-    std::FILE* file = std::tmpfile();
-    dup2(fileno(file), STDOUT_FILENO);
-    action();
-    dup2(saved, STDOUT_FILENO);
-    close(saved);
-    std::string text;
-    std::rewind(file);
-    for (int c; (c = std::fgetc(file)) != EOF;) text.push_back(char(c));
-    std::fclose(file);
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-      lines.push_back(text.substr(start, end - start));
-    }
-    if (start < text.size()) lines.push_back("(unterminated) " + text.substr(start));
-    return lines;
+    return CatchStandardOutput(action);
   }
 
   // The protocol lines through the command table, as the main loop hands them over.
@@ -121,8 +88,8 @@ class FrontEndTest : public ::testing::Test {
   // A move of the game record in real coordinates, as the interface writes it.
   static std::string Recorded(Move move) { return MoveToProtocolText(move); }
 
-  int input_ = -1;
-  int savedInput_ = -1;
+  // Standard input is an empty pipe for the whole test, so that a search never sees its end.
+  StandardInputPipe input_;
 };
 
 }  // namespace korvel
