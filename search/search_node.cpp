@@ -4,8 +4,6 @@
 // maximise, even plies minimise. Nodes copy their parent's position and record and never unmake.
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
-#include <type_traits>
 
 #include "eval/eval.h"
 #include "search/search.h"
@@ -31,6 +29,12 @@ struct NodeBuffers {
   PrincipalLine ChildLine;
 };
 NodeBuffers Buffers[PlyTableSize];
+
+// Empties a line the search itself has filled: only the entries in use can hold a move.
+void ClearLine(PrincipalLine& line) {
+  for (int i = 1; i <= line.Length; ++i) line.Moves[i] = NoMove;
+  line.Length = 0;
+}
 
 // How a cutoff in a phase of the move loop treats the killer table.
 enum class KillerRule { Record, Keep };
@@ -152,7 +156,7 @@ void Node::Run() {
       searched_ = 0;
       ttMove_ = line_.Moves[1];
       legal_ = true;
-      line_ = EmptyLine;
+      ClearLine(line_);
       tried_.Count = 0;
       continue;
     }
@@ -204,9 +208,14 @@ bool Node::Enter() {
     inCheck_ = move_.Kind == KindNone ? 0 : GivesCheck(pos_, move_, !side_);
   }
   // 7. Outputs. (The child's line buffer is always emptied by the child itself before anything
-  // reads it, so it needs no clearing here.)
+  // reads it, so it needs no clearing here.) The root's line comes from outside the search and
+  // is cleared whole; every other line is a buffer of the search that keeps its length.
   score_ = ownBound_;
-  line_ = EmptyLine;
+  if (ply_ == 1) {
+    line_ = EmptyLine;
+  } else {
+    ClearLine(line_);
+  }
   // 8. Captures beyond the horizon.
   if (depthUsed_ > IterationDepth && IsCaptureKind(move_) && move_.Promo == 0 && inCheck_ <= 0 &&
       CaptureTests()) {
@@ -856,12 +865,17 @@ void Node::TakeChildResult(Move move) {
   // 3. The principal line.
   const bool first = searched_ == 0;
   if (improved || first) {
+    // Moves 2..45 from the child's 1..44: only the child's entries in use, and the own entries
+    // past the new length cleared.
     line_.Moves[1] = move;
+    int length = 1;
     if (ply_ < PvLength) {
-      // Moves 2..45 from the child's 1..44, as one block.
-      static_assert(std::is_trivially_copyable_v<Move>);
-      std::memcpy(&line_.Moves[2], &childLine_.Moves[1], (PvLength - 1) * sizeof(Move));
+      const int taken = std::min(childLine_.Length, PvLength - 1);
+      for (int i = 1; i <= taken; ++i) line_.Moves[i + 1] = childLine_.Moves[i];
+      length += taken;
     }
+    for (int i = length + 1; i <= line_.Length; ++i) line_.Moves[i] = NoMove;
+    line_.Length = length;
   }
   // 4. The root's own bookkeeping.
   if (ply_ == 1) {
