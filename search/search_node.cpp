@@ -56,12 +56,7 @@ class Node {
         line_(line),
         score_(score),
         legal_(legal),
-        buffers_(Buffers[parentPly + 1]),
-        childLine_(buffers_.ChildLine),
-        tried_(buffers_.Tried),
-        raw_(buffers_.Raw),
-        captures_(buffers_.Captures),
-        deferred_(buffers_.Deferred) {}
+        buffers_(Buffers[parentPly + 1]) {}
 
   void Run();
 
@@ -122,13 +117,9 @@ class Node {
   int threatEvasion_ = -1;  // remembered by the depth rules: -1 not computed, else 0 or 1
   bool cutoff_ = false;
   int childScore_ = 0;
-  // Parent plies run from 0 to MaxPly - 1: a node at MaxPly makes no move.
+  // Parent plies run from 0 to MaxPly - 1: a node at MaxPly makes no move. The lists are
+  // reached through the one reference (a reference per list would cost each node its set-up).
   NodeBuffers& buffers_;
-  PrincipalLine& childLine_;
-  TriedMoves& tried_;
-  RawMoveList& raw_;
-  CaptureList& captures_;
-  Move (&deferred_)[MaxDeferred];
   int deferredCount_ = 0;
 };
 
@@ -157,7 +148,7 @@ void Node::Run() {
       ttMove_ = line_.Moves[1];
       legal_ = true;
       ClearLine(line_);
-      tried_.Count = 0;
+      buffers_.Tried.Count = 0;
       continue;
     }
     if (score_ == ownBound_) return;
@@ -189,14 +180,6 @@ bool Node::Enter() {
     RootSetUp(pos_, st_, move_, captured_, inCheck_, legal_);
     if (!legal_) return false;
   }
-  // The key is known now; the table is probed only a few steps later (at most one extension can
-  // bring the node into the table's range), so its bucket is fetched meanwhile.
-  const bool mayUseTable = depthUsed_ - 1 <= TableDepthLimit;
-  std::uint64_t key = 0;
-  if (mayUseTable) {
-    key = KeyAfterMove(ply_, st_.HashKey, pos_, captured_, move_);
-    PrefetchBucket(key, ply_);
-  }
   // 5. Polling of input and clock.
   PollCount += 1;
   if (PollCount % PollInterval == 0 && PollingOn && SearchHooks.Poll != nullptr &&
@@ -221,6 +204,15 @@ bool Node::Enter() {
       CaptureTests()) {
     score_ = bound_;
     return false;
+  }
+  // The key, only now: a node that ends at step 8 needs none. The table is probed a few steps
+  // later (at most one extension can bring the node into the table's range), so its bucket is
+  // fetched meanwhile.
+  const bool mayUseTable = depthUsed_ - 1 <= TableDepthLimit;
+  std::uint64_t key = 0;
+  if (mayUseTable) {
+    key = KeyAfterMove(ply_, st_.HashKey, pos_, captured_, move_);
+    PrefetchBucket(key, ply_);
   }
   // 9. Extensions and reductions inside the horizon.
   DepthRules();
@@ -679,7 +671,7 @@ bool Node::NullMoveFailsHigh() {
   bool childLegal = true;
   int nullScore = 0;
   SearchNode(pos_, ply_, depth, searched_, side_ ? bound_ - 1 : bound_ + 1, bound_, st_, NoMove,
-             childLine_, nullScore, childLegal);
+             buffers_.ChildLine, nullScore, childLegal);
   st_.NullMoveNesting -= 1;
   if (!childLegal) return false;
   return Reaches(nullScore, bound_);
@@ -747,16 +739,16 @@ bool Node::MoveLoop() {
   // 1. The futility margin the children inherit.
   st_.FutilityMargin = fullWidth_ && ply_ > 1 ? FutilityMarginOf() : NoFutilityMargin;
   // 2. First moves.
-  tried_.Count = 0;
+  buffers_.Tried.Count = 0;
   Move* first = buffers_.First;
   const int firstCount = CollectFirstMoves(first);
   for (int i = firstCount; i >= 1; --i) {
-    tried_.Append(first[i]);
+    buffers_.Tried.Append(first[i]);
     if (SearchChild(first[i], KillerRule::Record)) return true;
   }
   // 3. Generate and order the captures.
-  GenerateNodeMoves(pos_, side_, fullWidth_, tried_, raw_, captures_);
-  const int quietStart = raw_.Cursor;
+  GenerateNodeMoves(pos_, side_, fullWidth_, buffers_.Tried, buffers_.Raw, buffers_.Captures);
+  const int quietStart = buffers_.Raw.Cursor;
   const int arrival = move_.To;
   Move next;
   auto more = [&next](Move move) {
@@ -767,14 +759,14 @@ bool Node::MoveLoop() {
     if (depthUsed_ > IterationDepth) {
       // 4. Beyond the horizon: in the first pass recaptures only.
       const bool recapturesOnly = RecordRootMoves;
-      while (more(NextListedCapture(captures_, recapturesOnly, arrival))) {
+      while (more(NextListedCapture(buffers_.Captures, recapturesOnly, arrival))) {
         if (recapturesOnly && next.Kind == KindEnPassant) continue;
         if (SearchChild(next, KillerRule::Keep)) return true;
       }
       return true;
     }
     // 5. At the horizon: all captures, only safe ones inside a reduced pass.
-    while (more(NextListedCapture(captures_, false, arrival))) {
+    while (more(NextListedCapture(buffers_.Captures, false, arrival))) {
       if (ReductionMark[ply_] != 0 && next.Kind != KindEnPassant &&
           !SafeCapture(pos_, next, side_)) {
         continue;
@@ -784,7 +776,7 @@ bool Node::MoveLoop() {
     return true;
   }
   // 6. Good captures.
-  while (more(NextGoodCapture(pos_, side_, captures_, arrival))) {
+  while (more(NextGoodCapture(pos_, side_, buffers_.Captures, arrival))) {
     if (SearchChild(next, KillerRule::Keep)) return true;
   }
   if (FutilityExit()) return true;
@@ -798,17 +790,17 @@ bool Node::MoveLoop() {
     if (ply_ >= 3 && SearchKillers(ply_ - 2)) return true;
   }
   // 8. The remaining captures.
-  captures_.Cursor = captures_.SavedCursor;
-  while (more(NextListedCapture(captures_, false, arrival))) {
+  buffers_.Captures.Cursor = buffers_.Captures.SavedCursor;
+  while (more(NextListedCapture(buffers_.Captures, false, arrival))) {
     if (SearchChild(next, KillerRule::Keep)) return true;
     if (FutilityExit()) return true;
   }
   // 9. Quiet moves, far from the horizon first probed two plies shallower.
-  raw_.Cursor = quietStart;
+  buffers_.Raw.Cursor = quietStart;
   deferredCount_ = 0;
   const bool preSearch =
       depthUsed_ < IterationDepth - 4 && ply_ > 1 && ReductionMark[ply_ - 1] <= 0;
-  while (more(NextQuietMove(raw_, tried_))) {
+  while (more(NextQuietMove(buffers_.Raw, buffers_.Tried))) {
     if (inCheck_ > 0 && !EvasionPlausible(pos_, next, side_, move_)) continue;
     if (preSearch && deferredCount_ < MaxDeferred && !QuietPreSearch(next)) continue;
     if (SearchChild(next, KillerRule::Record)) return true;
@@ -816,7 +808,7 @@ bool Node::MoveLoop() {
   }
   // 10. The deferred moves, the last deferred first.
   while (deferredCount_ > 0) {
-    const Move deferred = deferred_[--deferredCount_];
+    const Move deferred = buffers_.Deferred[--deferredCount_];
     if (SearchChild(deferred, KillerRule::Keep)) return true;
     if (FutilityExit()) return true;
   }
@@ -826,7 +818,7 @@ bool Node::MoveLoop() {
 // The four killer slots of a ply from the best down; true when the node is finished.
 bool Node::SearchKillers(int killerPly) {
   for (int slot = 3; slot >= 0; --slot) {
-    const Move killer = TryKiller(pos_, slot, killerPly, tried_);
+    const Move killer = TryKiller(pos_, slot, killerPly, buffers_.Tried);
     if (killer.Kind == KindNone) continue;
     if (inCheck_ > 0 && !EvasionPlausible(pos_, killer, side_, move_)) continue;
     // A killer of this ply's top slot stays where it is.
@@ -840,8 +832,8 @@ bool Node::SearchKillers(int killerPly) {
 // Searches one move; true when the node is finished (a cutoff, or the search was stopped).
 bool Node::SearchChild(Move move, KillerRule rule) {
   bool childLegal = true;
-  SearchNode(pos_, ply_, depthUsed_, searched_, score_, bound_, st_, move, childLine_, childScore_,
-             childLegal);
+  SearchNode(pos_, ply_, depthUsed_, searched_, score_, bound_, st_, move, buffers_.ChildLine,
+             childScore_, childLegal);
   if (!childLegal) return false;
   TakeChildResult(move);
   searched_ += 1;
@@ -870,8 +862,8 @@ void Node::TakeChildResult(Move move) {
     line_.Moves[1] = move;
     int length = 1;
     if (ply_ < PvLength) {
-      const int taken = std::min(childLine_.Length, PvLength - 1);
-      for (int i = 1; i <= taken; ++i) line_.Moves[i + 1] = childLine_.Moves[i];
+      const int taken = std::min(buffers_.ChildLine.Length, PvLength - 1);
+      for (int i = 1; i <= taken; ++i) line_.Moves[i + 1] = buffers_.ChildLine.Moves[i];
       length += taken;
     }
     for (int i = length + 1; i <= line_.Length; ++i) line_.Moves[i] = NoMove;
@@ -879,7 +871,7 @@ void Node::TakeChildResult(Move move) {
   }
   // 4. The root's own bookkeeping.
   if (ply_ == 1) {
-    RootBookkeeping(move, childLine_, st_, improved || first, line_, score_, cutoff_);
+    RootBookkeeping(move, buffers_.ChildLine, st_, improved || first, line_, score_, cutoff_);
   }
 }
 
@@ -896,11 +888,11 @@ void Node::FinishCutoff(KillerRule rule) {
 // The reduced pre-search of a quiet move; true when it is to be searched at once.
 bool Node::QuietPreSearch(Move move) {
   bool childLegal = true;
-  SearchNode(pos_, ply_, depthUsed_ + 2, searched_, score_, bound_, st_, move, childLine_,
+  SearchNode(pos_, ply_, depthUsed_ + 2, searched_, score_, bound_, st_, move, buffers_.ChildLine,
              childScore_, childLegal);
   if (!childLegal) return false;  // illegal or pruned: dropped
   if (Improves(childScore_)) return true;
-  deferred_[deferredCount_++] = move;
+  buffers_.Deferred[deferredCount_++] = move;
   return false;
 }
 
