@@ -41,12 +41,31 @@ struct ScanState {
   int raceBlack = 1;
   int whiteSlot = 0;
   int blackSlot = 8;
+  // Pawns by colour and how many stand on dark squares, and the pieces the pawns attack; the
+  // bishop-colour and threat terms are made from these counts after the scan.
+  int whitePawns = 0;
+  int whitePawnsDark = 0;
+  int blackPawns = 0;
+  int blackPawnsDark = 0;
+  int whiteThreats = 0;
+  int blackThreats = 0;
   // Lines to the black rooks and bishops are judged after the scan, when all of them are known.
   SquareList whiteKnights{}, whiteBishops{}, blackRooks{}, blackBishops{};
 
   PieceCode At(int square) const { return position.Board[square]; }
   bool Occupied(int square) const { return position.Board[square] != Empty; }
 };
+
+// Codes of the pieces (not pawns) a pawn's threat counts, by the colour that is threatened.
+constexpr std::array<std::uint8_t, PieceCodeCount> ThreatTargets(int colour) {
+  std::array<std::uint8_t, PieceCodeCount> target{};
+  for (int code = 0; code < PieceCodeCount; ++code) {
+    target[code] = (code & 3) == colour && code < 32;
+  }
+  return target;
+}
+constexpr auto BlackThreatTargets = ThreatTargets(BlackColour);
+constexpr auto WhiteThreatTargets = ThreatTargets(WhiteColour);
 
 // Whether every square strictly between s and t along step is empty.
 bool OpenBetween(const Position& position, int s, int t, int step) {
@@ -369,8 +388,8 @@ void WhitePawnTerms(ScanState& scan, int s) {
   if (scan.blackMargin <= 0) {
     scan.raceWhite = std::max<int>(scan.raceWhite, SquareDistance[s][scan.position.KingBlack]);
   }
-  state.PositionalScore -=
-      4 * (DarkSquare[s] == 1 ? state.DarkBishopsWhite : state.LightBishopsWhite);
+  ++scan.whitePawns;
+  scan.whitePawnsDark += DarkSquare[s];
   if (s < 40) {
     const PieceCode ahead = scan.At(s + 10);
     if (IsBlackPiece(ahead)) {
@@ -384,13 +403,9 @@ void WhitePawnTerms(ScanState& scan, int s) {
     }
     if ((s == 34 || s == 35) && ahead != Empty) state.PositionalScore -= 10;
   }
-  // Threats; the piece that just moved, or the pawn that just moved, does not count.
-  const int to = scan.lastMove.To;
-  if (s != to) {
-    for (const int t : {s + 9, s + 11}) {
-      const PieceCode code = scan.At(t);
-      if (t != to && IsBlackPiece(code) && code < 32) state.PawnThreatScore += 65;
-    }
+  // Threats; the pawn that just moved does not count (nor the piece that did: PawnThreats).
+  if (s != scan.lastMove.To) {
+    scan.whiteThreats += BlackThreatTargets[scan.At(s + 9)] + BlackThreatTargets[scan.At(s + 11)];
   }
 }
 
@@ -403,20 +418,16 @@ void BlackPawnTerms(ScanState& scan, int s) {
   if (scan.whiteMargin <= 0) {
     scan.raceBlack = std::max<int>(scan.raceBlack, SquareDistance[s][scan.position.KingWhite]);
   }
-  state.PositionalScore +=
-      4 * (DarkSquare[s] == 1 ? state.DarkBishopsBlack : state.LightBishopsBlack);
+  ++scan.blackPawns;
+  scan.blackPawnsDark += DarkSquare[s];
   if (s > 80) {
     const PieceCode ahead = scan.At(s - 10);
     if (IsWhitePiece(ahead) && ahead != WhitePawn && EdgeFile[s] == 0) {
       state.PositionalScore += ahead == WhiteRook ? 10 : 15;
     }
   }
-  const int to = scan.lastMove.To;
-  if (s != to) {
-    for (const int t : {s - 9, s - 11}) {
-      const PieceCode code = scan.At(t);
-      if (t != to && IsWhitePiece(code) && code < 32) state.PawnThreatScore -= 150;
-    }
+  if (s != scan.lastMove.To) {
+    scan.blackThreats += WhiteThreatTargets[scan.At(s - 9)] + WhiteThreatTargets[scan.At(s - 11)];
   }
 }
 
@@ -520,6 +531,27 @@ void LinedUpPieces(ScanState& scan) {
   }
 }
 
+// The pawn counts of the scan into the bishop-colour and threat terms. A piece that just moved
+// is not counted as threatened: the scan counted it once for each pawn of the other colour that
+// attacks its square, and that is taken off here.
+void PawnCountTerms(const ScanState& scan) {
+  NodeState& state = scan.state;
+  state.PositionalScore -= 4 * (scan.whitePawnsDark * state.DarkBishopsWhite +
+                                (scan.whitePawns - scan.whitePawnsDark) * state.LightBishopsWhite);
+  state.PositionalScore += 4 * (scan.blackPawnsDark * state.DarkBishopsBlack +
+                                (scan.blackPawns - scan.blackPawnsDark) * state.LightBishopsBlack);
+  int whiteThreats = scan.whiteThreats, blackThreats = scan.blackThreats;
+  const int to = scan.lastMove.To;
+  if (to >= 21 && to <= 98) {
+    const PieceCode moved = scan.At(to);
+    whiteThreats -= BlackThreatTargets[moved] *
+                    ((scan.At(to - 9) == WhitePawn) + (scan.At(to - 11) == WhitePawn));
+    blackThreats -= WhiteThreatTargets[moved] *
+                    ((scan.At(to + 9) == BlackPawn) + (scan.At(to + 11) == BlackPawn));
+  }
+  state.PawnThreatScore += 65 * whiteThreats - 150 * blackThreats;
+}
+
 // Turns the passed-pawn accumulators into PassedPawnScore. The race is deliberately lopsided:
 // a white lead grows by half, a black lead shrinks by half. "/" truncates towards zero.
 void ClosePassedPawns(const ScanState& scan) {
@@ -616,7 +648,9 @@ void Evaluate(Position& position, NodeState& state, bool whiteToMove, Move lastM
     }
   }
 
-  // After the scan. Pieces lined up with black rooks and bishops.
+  // After the scan. Pawns on the bishops' colours and pawn threats.
+  PawnCountTerms(scan);
+  // Pieces lined up with black rooks and bishops.
   LinedUpPieces(scan);
   // 1. Bishop pairs.
   if (scan.bishopsWhite >= 2) state.PositionalScore += scan.blackMargin > 0 ? 35 : 50;

@@ -31,6 +31,7 @@ bool IsForcedReply(Move move) {
 void TakeLine(Move move, const PrincipalLine& childLine, PrincipalLine& line) {
   line.Moves[1] = move;
   for (int i = 2; i <= PvLength; ++i) line.Moves[i] = childLine.Moves[i - 1];
+  line.Length = PvLength;  // every entry written
 }
 
 bool IsIrreversible(Move move, PieceCode movedPiece) {

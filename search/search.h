@@ -81,9 +81,13 @@ void ScanRootMaterial(Position& position, NodeState& state);
 
 // ---------------------------------------------------------------------------------------------
 // Principal lines: moves 1..45, entry 0 unused; entries past the end of a line are NoMove.
+// Length bounds the entries in use (every entry past it is NoMove), so that the search clears
+// and copies only those; code that writes moves one by one need not keep it, but such a line
+// must not be handed to the search as a child's line.
 constexpr int PvLength = 45;
 struct PrincipalLine {
   Move Moves[PvLength + 1];
+  int Length = 0;
 };
 extern const PrincipalLine EmptyLine;
 

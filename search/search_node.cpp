@@ -4,8 +4,6 @@
 // maximise, even plies minimise. Nodes copy their parent's position and record and never unmake.
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
-#include <type_traits>
 
 #include "eval/eval.h"
 #include "search/search.h"
@@ -32,6 +30,12 @@ struct NodeBuffers {
 };
 NodeBuffers Buffers[PlyTableSize];
 
+// Empties a line the search itself has filled: only the entries in use can hold a move.
+void ClearLine(PrincipalLine& line) {
+  for (int i = 1; i <= line.Length; ++i) line.Moves[i] = NoMove;
+  line.Length = 0;
+}
+
 // How a cutoff in a phase of the move loop treats the killer table.
 enum class KillerRule { Record, Keep };
 
@@ -52,12 +56,7 @@ class Node {
         line_(line),
         score_(score),
         legal_(legal),
-        buffers_(Buffers[parentPly + 1]),
-        childLine_(buffers_.ChildLine),
-        tried_(buffers_.Tried),
-        raw_(buffers_.Raw),
-        captures_(buffers_.Captures),
-        deferred_(buffers_.Deferred) {}
+        buffers_(Buffers[parentPly + 1]) {}
 
   void Run();
 
@@ -118,13 +117,9 @@ class Node {
   int threatEvasion_ = -1;  // remembered by the depth rules: -1 not computed, else 0 or 1
   bool cutoff_ = false;
   int childScore_ = 0;
-  // Parent plies run from 0 to MaxPly - 1: a node at MaxPly makes no move.
+  // Parent plies run from 0 to MaxPly - 1: a node at MaxPly makes no move. The lists are
+  // reached through the one reference (a reference per list would cost each node its set-up).
   NodeBuffers& buffers_;
-  PrincipalLine& childLine_;
-  TriedMoves& tried_;
-  RawMoveList& raw_;
-  CaptureList& captures_;
-  Move (&deferred_)[MaxDeferred];
   int deferredCount_ = 0;
 };
 
@@ -152,8 +147,8 @@ void Node::Run() {
       searched_ = 0;
       ttMove_ = line_.Moves[1];
       legal_ = true;
-      line_ = EmptyLine;
-      tried_.Count = 0;
+      ClearLine(line_);
+      buffers_.Tried.Count = 0;
       continue;
     }
     if (score_ == ownBound_) return;
@@ -185,14 +180,6 @@ bool Node::Enter() {
     RootSetUp(pos_, st_, move_, captured_, inCheck_, legal_);
     if (!legal_) return false;
   }
-  // The key is known now; the table is probed only a few steps later (at most one extension can
-  // bring the node into the table's range), so its bucket is fetched meanwhile.
-  const bool mayUseTable = depthUsed_ - 1 <= TableDepthLimit;
-  std::uint64_t key = 0;
-  if (mayUseTable) {
-    key = KeyAfterMove(ply_, st_.HashKey, pos_, captured_, move_);
-    PrefetchBucket(key, ply_);
-  }
   // 5. Polling of input and clock.
   PollCount += 1;
   if (PollCount % PollInterval == 0 && PollingOn && SearchHooks.Poll != nullptr &&
@@ -204,14 +191,28 @@ bool Node::Enter() {
     inCheck_ = move_.Kind == KindNone ? 0 : GivesCheck(pos_, move_, !side_);
   }
   // 7. Outputs. (The child's line buffer is always emptied by the child itself before anything
-  // reads it, so it needs no clearing here.)
+  // reads it, so it needs no clearing here.) The root's line comes from outside the search and
+  // is cleared whole; every other line is a buffer of the search that keeps its length.
   score_ = ownBound_;
-  line_ = EmptyLine;
+  if (ply_ == 1) {
+    line_ = EmptyLine;
+  } else {
+    ClearLine(line_);
+  }
   // 8. Captures beyond the horizon.
   if (depthUsed_ > IterationDepth && IsCaptureKind(move_) && move_.Promo == 0 && inCheck_ <= 0 &&
       CaptureTests()) {
     score_ = bound_;
     return false;
+  }
+  // The key, only now: a node that ends at step 8 needs none. The table is probed a few steps
+  // later (at most one extension can bring the node into the table's range), so its bucket is
+  // fetched meanwhile.
+  const bool mayUseTable = depthUsed_ - 1 <= TableDepthLimit;
+  std::uint64_t key = 0;
+  if (mayUseTable) {
+    key = KeyAfterMove(ply_, st_.HashKey, pos_, captured_, move_);
+    PrefetchBucket(key, ply_);
   }
   // 9. Extensions and reductions inside the horizon.
   DepthRules();
@@ -670,7 +671,7 @@ bool Node::NullMoveFailsHigh() {
   bool childLegal = true;
   int nullScore = 0;
   SearchNode(pos_, ply_, depth, searched_, side_ ? bound_ - 1 : bound_ + 1, bound_, st_, NoMove,
-             childLine_, nullScore, childLegal);
+             buffers_.ChildLine, nullScore, childLegal);
   st_.NullMoveNesting -= 1;
   if (!childLegal) return false;
   return Reaches(nullScore, bound_);
@@ -738,16 +739,16 @@ bool Node::MoveLoop() {
   // 1. The futility margin the children inherit.
   st_.FutilityMargin = fullWidth_ && ply_ > 1 ? FutilityMarginOf() : NoFutilityMargin;
   // 2. First moves.
-  tried_.Count = 0;
+  buffers_.Tried.Count = 0;
   Move* first = buffers_.First;
   const int firstCount = CollectFirstMoves(first);
   for (int i = firstCount; i >= 1; --i) {
-    tried_.Append(first[i]);
+    buffers_.Tried.Append(first[i]);
     if (SearchChild(first[i], KillerRule::Record)) return true;
   }
   // 3. Generate and order the captures.
-  GenerateNodeMoves(pos_, side_, fullWidth_, tried_, raw_, captures_);
-  const int quietStart = raw_.Cursor;
+  GenerateNodeMoves(pos_, side_, fullWidth_, buffers_.Tried, buffers_.Raw, buffers_.Captures);
+  const int quietStart = buffers_.Raw.Cursor;
   const int arrival = move_.To;
   Move next;
   auto more = [&next](Move move) {
@@ -758,14 +759,14 @@ bool Node::MoveLoop() {
     if (depthUsed_ > IterationDepth) {
       // 4. Beyond the horizon: in the first pass recaptures only.
       const bool recapturesOnly = RecordRootMoves;
-      while (more(NextListedCapture(captures_, recapturesOnly, arrival))) {
+      while (more(NextListedCapture(buffers_.Captures, recapturesOnly, arrival))) {
         if (recapturesOnly && next.Kind == KindEnPassant) continue;
         if (SearchChild(next, KillerRule::Keep)) return true;
       }
       return true;
     }
     // 5. At the horizon: all captures, only safe ones inside a reduced pass.
-    while (more(NextListedCapture(captures_, false, arrival))) {
+    while (more(NextListedCapture(buffers_.Captures, false, arrival))) {
       if (ReductionMark[ply_] != 0 && next.Kind != KindEnPassant &&
           !SafeCapture(pos_, next, side_)) {
         continue;
@@ -775,7 +776,7 @@ bool Node::MoveLoop() {
     return true;
   }
   // 6. Good captures.
-  while (more(NextGoodCapture(pos_, side_, captures_, arrival))) {
+  while (more(NextGoodCapture(pos_, side_, buffers_.Captures, arrival))) {
     if (SearchChild(next, KillerRule::Keep)) return true;
   }
   if (FutilityExit()) return true;
@@ -789,17 +790,17 @@ bool Node::MoveLoop() {
     if (ply_ >= 3 && SearchKillers(ply_ - 2)) return true;
   }
   // 8. The remaining captures.
-  captures_.Cursor = captures_.SavedCursor;
-  while (more(NextListedCapture(captures_, false, arrival))) {
+  buffers_.Captures.Cursor = buffers_.Captures.SavedCursor;
+  while (more(NextListedCapture(buffers_.Captures, false, arrival))) {
     if (SearchChild(next, KillerRule::Keep)) return true;
     if (FutilityExit()) return true;
   }
   // 9. Quiet moves, far from the horizon first probed two plies shallower.
-  raw_.Cursor = quietStart;
+  buffers_.Raw.Cursor = quietStart;
   deferredCount_ = 0;
   const bool preSearch =
       depthUsed_ < IterationDepth - 4 && ply_ > 1 && ReductionMark[ply_ - 1] <= 0;
-  while (more(NextQuietMove(raw_, tried_))) {
+  while (more(NextQuietMove(buffers_.Raw, buffers_.Tried))) {
     if (inCheck_ > 0 && !EvasionPlausible(pos_, next, side_, move_)) continue;
     if (preSearch && deferredCount_ < MaxDeferred && !QuietPreSearch(next)) continue;
     if (SearchChild(next, KillerRule::Record)) return true;
@@ -807,7 +808,7 @@ bool Node::MoveLoop() {
   }
   // 10. The deferred moves, the last deferred first.
   while (deferredCount_ > 0) {
-    const Move deferred = deferred_[--deferredCount_];
+    const Move deferred = buffers_.Deferred[--deferredCount_];
     if (SearchChild(deferred, KillerRule::Keep)) return true;
     if (FutilityExit()) return true;
   }
@@ -817,7 +818,7 @@ bool Node::MoveLoop() {
 // The four killer slots of a ply from the best down; true when the node is finished.
 bool Node::SearchKillers(int killerPly) {
   for (int slot = 3; slot >= 0; --slot) {
-    const Move killer = TryKiller(pos_, slot, killerPly, tried_);
+    const Move killer = TryKiller(pos_, slot, killerPly, buffers_.Tried);
     if (killer.Kind == KindNone) continue;
     if (inCheck_ > 0 && !EvasionPlausible(pos_, killer, side_, move_)) continue;
     // A killer of this ply's top slot stays where it is.
@@ -831,8 +832,8 @@ bool Node::SearchKillers(int killerPly) {
 // Searches one move; true when the node is finished (a cutoff, or the search was stopped).
 bool Node::SearchChild(Move move, KillerRule rule) {
   bool childLegal = true;
-  SearchNode(pos_, ply_, depthUsed_, searched_, score_, bound_, st_, move, childLine_, childScore_,
-             childLegal);
+  SearchNode(pos_, ply_, depthUsed_, searched_, score_, bound_, st_, move, buffers_.ChildLine,
+             childScore_, childLegal);
   if (!childLegal) return false;
   TakeChildResult(move);
   searched_ += 1;
@@ -856,16 +857,21 @@ void Node::TakeChildResult(Move move) {
   // 3. The principal line.
   const bool first = searched_ == 0;
   if (improved || first) {
+    // Moves 2..45 from the child's 1..44: only the child's entries in use, and the own entries
+    // past the new length cleared.
     line_.Moves[1] = move;
+    int length = 1;
     if (ply_ < PvLength) {
-      // Moves 2..45 from the child's 1..44, as one block.
-      static_assert(std::is_trivially_copyable_v<Move>);
-      std::memcpy(&line_.Moves[2], &childLine_.Moves[1], (PvLength - 1) * sizeof(Move));
+      const int taken = std::min(buffers_.ChildLine.Length, PvLength - 1);
+      for (int i = 1; i <= taken; ++i) line_.Moves[i + 1] = buffers_.ChildLine.Moves[i];
+      length += taken;
     }
+    for (int i = length + 1; i <= line_.Length; ++i) line_.Moves[i] = NoMove;
+    line_.Length = length;
   }
   // 4. The root's own bookkeeping.
   if (ply_ == 1) {
-    RootBookkeeping(move, childLine_, st_, improved || first, line_, score_, cutoff_);
+    RootBookkeeping(move, buffers_.ChildLine, st_, improved || first, line_, score_, cutoff_);
   }
 }
 
@@ -882,11 +888,11 @@ void Node::FinishCutoff(KillerRule rule) {
 // The reduced pre-search of a quiet move; true when it is to be searched at once.
 bool Node::QuietPreSearch(Move move) {
   bool childLegal = true;
-  SearchNode(pos_, ply_, depthUsed_ + 2, searched_, score_, bound_, st_, move, childLine_,
+  SearchNode(pos_, ply_, depthUsed_ + 2, searched_, score_, bound_, st_, move, buffers_.ChildLine,
              childScore_, childLegal);
   if (!childLegal) return false;  // illegal or pruned: dropped
   if (Improves(childScore_)) return true;
-  deferred_[deferredCount_++] = move;
+  buffers_.Deferred[deferredCount_++] = move;
   return false;
 }
 
