@@ -172,13 +172,7 @@ TEST(LimitsTest, EndOfInputAfterAFinishedPonderSearch) {
     // Thinking lines of the ponder search, then nothing: it has ended.
     std::this_thread::sleep_for(3s);
     session.ExpectSilence(1s);
-    std::optional<int> code;
-    if (endOfInput) {
-      session.Engine().CloseInput();
-      code = session.Engine().WaitForExit(10s);
-    } else {
-      code = session.QuitAndWait();
-    }
+    const std::optional<int> code = session.EndAndWait(endOfInput);
     EXPECT_EQ(code, 0) << (endOfInput ? "end of input" : "quit");
   }
 }

@@ -359,13 +359,7 @@ TEST(OddFlowTest, QuitOrEndOfInputWhilePondering) {
       ASSERT_TRUE(line) << "no ponder search";
       pondering = line->find("[ ") != std::string::npos;
     }
-    std::optional<int> code;
-    if (endOfInput) {
-      session.Engine().CloseInput();
-      code = session.Engine().WaitForExit(10s);
-    } else {
-      code = session.QuitAndWait();
-    }
+    const std::optional<int> code = session.EndAndWait(endOfInput);
     EXPECT_EQ(code, 0) << (endOfInput ? "end of input" : "quit");
   }
 }

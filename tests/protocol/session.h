@@ -189,6 +189,12 @@ class Session {
     Send("quit");
     return engine_.WaitForExit(timeout);
   }
+  // The two ways a session ends: "quit", or the interface closing the engine's input.
+  std::optional<int> EndAndWait(bool endOfInput, std::chrono::milliseconds timeout = 10s) {
+    if (!endOfInput) return QuitAndWait(timeout);
+    engine_.CloseInput();
+    return engine_.WaitForExit(timeout);
+  }
 
   const std::vector<std::string>& Features() const { return features_; }
   EngineProcess& Engine() { return engine_; }

@@ -59,13 +59,7 @@ TEST(SessionTest, QuitAndEndOfInputEndTheProcessInEveryState) {
       ASSERT_TRUE(session.Start());
       for (const std::string& line : state) session.Send(line);
       std::this_thread::sleep_for(500ms);
-      std::optional<int> code;
-      if (endOfInput) {
-        session.Engine().CloseInput();
-        code = session.Engine().WaitForExit(10s);
-      } else {
-        code = session.QuitAndWait();
-      }
+      const std::optional<int> code = session.EndAndWait(endOfInput);
       EXPECT_EQ(code, 0) << (endOfInput ? "end of input" : "quit") << " after "
                          << (state.empty() ? "handshake" : state.back());
     }
