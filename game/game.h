@@ -156,6 +156,8 @@ extern bool LastSetUpActive;
 // Checks the position (stored orientation for engineHasWhite, the engine to move), records it as
 // LastSetUp and starts the game from it; false, with nothing changed, when it cannot be played.
 bool StartGameFromSetUp(Position position, bool engineHasWhite, int halfMoveClock, int moveNumber);
+// The same for a record read from a text: the engine takes its side to move.
+bool StartGameFromSetUp(const SetUpRecord& record);
 // True when the current game began from LastSetUp in the orientation EngineHasWhite gives.
 bool GameBeganFromSetUp();
 // The new game under StartGameFromSetUp (stored orientation), LastSetUp already written.

@@ -61,17 +61,7 @@ void RecordUnansweredMove(Move opponentMove, PieceCode opponentPiece) {
 
 // The promoted piece of an opponent's promotion, by the Dutch letter after the squares.
 PieceCode OpponentPromotion(const ShortText& text) {
-  char letter = text.size() > 4 ? text[4] : 'D';
-  switch (letter) {
-    case 'L':
-      return BlackBishop;
-    case 'P':
-      return BlackKnight;
-    case 'T':
-      return BlackRook;
-    default:
-      return BlackQueen;
-  }
+  return PieceCode(PromotionOfText(text) + 1);  // the black code
 }
 
 // The engine waits for the opponent after a ponder search that ended by itself. Returns when

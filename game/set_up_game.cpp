@@ -39,24 +39,19 @@ bool StartGameFromSetUp(Position position, bool engineHasWhite, int halfMoveCloc
   return true;
 }
 
-namespace {
-
-// The engine takes the side to move of the record.
-bool StartGameFromRecord(const SetUpRecord& record) {
-  const Position stored = record.WhiteToMove ? record.Board : MirrorPosition(record.Board);
-  return StartGameFromSetUp(stored, record.WhiteToMove, record.HalfMoveClock, record.MoveNumber);
+bool StartGameFromSetUp(const SetUpRecord& record) {
+  return StartGameFromSetUp(StoredBoard(record), record.WhiteToMove, record.HalfMoveClock,
+                            record.MoveNumber);
 }
-
-}  // namespace
 
 void ReadEpd(const ShortText& line, bool& error) {
   SetUpRecord record;
-  error = !ParseEpd(line, record) || !StartGameFromRecord(record);
+  error = !ParseEpd(line, record) || !StartGameFromSetUp(record);
 }
 
 void ReadPositionFile(const ShortText& fileName, bool& error) {
   SetUpRecord record;
-  error = !ParsePositionFile(fileName, record) || !StartGameFromRecord(record);
+  error = !ParsePositionFile(fileName, record) || !StartGameFromSetUp(record);
 }
 
 bool GameBeganFromSetUp() {

@@ -174,6 +174,10 @@ bool CheckSetUpPosition(Position& position) {
   return true;
 }
 
+Position StoredBoard(const SetUpRecord& record) {
+  return record.WhiteToMove ? record.Board : MirrorPosition(record.Board);
+}
+
 bool ParseEpd(const ShortText& line, SetUpRecord& record) {
   // 1. Operations and comments are cut off: everything from ";", then from "am", then from "bm".
   ShortText text = line.substr(0, line.find(';'));

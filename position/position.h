@@ -227,6 +227,9 @@ ShortText MoveToText(Move move);
 // The move as a command text: capitals, without the separators of MoveToText (E7E5, E5D6,
 // E7E8D), the form in which forced replies and predicted moves are written.
 ShortText CommandText(Move move);
+// The white code of the piece a move text promotes to: its Dutch letter after the squares
+// (T rook, L bishop, P knight), a queen for any other letter or none.
+PieceCode PromotionOfText(const ShortText& text);
 int TextToNumber(const ShortText& text, bool& error);
 
 // ---------------------------------------------------------------------------------------------
@@ -335,6 +338,10 @@ struct SetUpRecord {
   int MoveNumber = 1;       // the FEN move number (1 when the text has none)
   bool ExactBoard = true;   // the board text had eight ranks of eight squares and nothing else
 };
+
+// The record's board as the engine stores it when it has the side to move (that side
+// white-coded: mirrored with the colours swapped when Black is to move).
+Position StoredBoard(const SetUpRecord& record);
 
 // One EPD or FEN line, operations and comments cut off. False when the line names no side to
 // move (" w " or " b ") or its board text would run off the board (a rank of more than eight

@@ -91,6 +91,19 @@ ShortText CommandText(Move move) {
   return text;
 }
 
+PieceCode PromotionOfText(const ShortText& text) {
+  switch (text.size() > 4 ? text[4] : 'D') {
+    case 'T':
+      return WhiteRook;
+    case 'L':
+      return WhiteBishop;
+    case 'P':
+      return WhiteKnight;
+    default:
+      return WhiteQueen;
+  }
+}
+
 int TextToNumber(const ShortText& text, bool& error) {
   const ShortText digits = NormaliseText(text);
   error = digits.empty() || digits.size() > 7;

@@ -96,9 +96,7 @@ inline bool InspectEvaluation(const std::string& fen, std::vector<EvaluationFiel
   for (std::size_t i = 1; i < parts.size(); ++i) line += " " + parts[i];
   SetUpRecord record;
   Position position;
-  if (!ParseEpd(line, record) ||
-      !CheckSetUpPosition(position =
-                              record.WhiteToMove ? record.Board : MirrorPosition(record.Board))) {
+  if (!ParseEpd(line, record) || !CheckSetUpPosition(position = StoredBoard(record))) {
     error = "the engine cannot play this position";
     return false;
   }

@@ -27,40 +27,20 @@ ShortText TrackedRefusal;
 
 SetUpRecord& TrackedAt(int ply) { return Tracked[ply % TrackedPlyCapacity]; }
 
-// A square of an engine move text ("E2") on the real board, or 0.
-int RealSquare(char file, char rank) {
-  if (file < 'A' || file > 'H' || rank < '1' || rank > '8') return 0;
-  return (file - 'A' + 1) + 10 * (rank - '0' + 1);
-}
-
-// The promoted piece's kind (code / 4) an engine move text asks for: its Dutch letter, a queen
-// without one.
-int PromotionKind(const ShortText& text) {
-  switch (text.size() > 4 ? text[4] : 'D') {
-    case 'T':
-      return WhiteRook / 4;
-    case 'L':
-      return WhiteBishop / 4;
-    case 'P':
-      return WhiteKnight / 4;
-    default:
-      return WhiteQueen / 4;
-  }
-}
-
 // Plays the engine move text (E2E4, E7E8D, E1G1 for castling) on the board when it names a legal
 // move there. A letter after a move that does not promote is passed over, as the game does.
 bool PlayMoveText(const SetUpRecord& before, const ShortText& text, SetUpRecord& after) {
   if (text.size() < 4) return false;
-  const int from = RealSquare(text[0], text[1]);
-  const int to = RealSquare(text[2], text[3]);
+  // Squares on the real board, as White sees it.
+  const int from = TextToSquare(text.substr(0, 2), true);
+  const int to = TextToSquare(text.substr(2, 2), true);
   Move moves[PerftMoveListSize];
   const int count = before.WhiteToMove ? CollectWhiteCodedByMirror(before.Board, moves)
                                        : CollectOpponentMoves(before.Board, moves);
   for (int i = 0; i < count; ++i) {
     const Move move = moves[i];
     if (move.From != from || move.To != to) continue;
-    if (move.Promo != 0 && move.Promo / 4 != PromotionKind(text)) continue;
+    if (move.Promo != 0 && move.Promo / 4 != PromotionOfText(text) / 4) continue;
     after = before;
     if (!PlayLegalMove(before.Board, move, before.WhiteToMove, after.Board)) return false;
     const bool pawn = before.Board.Board[from] >= WhitePawn;
@@ -119,10 +99,7 @@ bool StartFromTrackedBoard() {
   if (!TrackedKnown) return false;
   // The game up to the refused move, as the replay plays it.
   const SetUpRecord& now = TrackedAt(TrackedCount);
-  const Position stored = now.WhiteToMove ? now.Board : MirrorPosition(now.Board);
-  if (!StartGameFromSetUp(stored, now.WhiteToMove, now.HalfMoveClock, now.MoveNumber)) {
-    return false;
-  }
+  if (!StartGameFromSetUp(now)) return false;
   if (!TrackedRefusal.empty()) SendLine("tellusererror Illegal move: " + TrackedRefusal);
   CommandLine = "\\R";
   return true;
