@@ -123,7 +123,7 @@ int UnreadableBookLines(int side) {
   int unreadable = 0;
   for (int number = 1; number <= BookLineCount; ++number) {
     const BookLine& line = BookLines[side][number];
-    if (line.Length == 0) continue;
+    if (line.Length == 0) break;  // the end of the book: nothing is stored behind a gap
     if (IsSingleByteLine(line, BookMarkerByte) || IsSingleByteLine(line, BookEndMarkByte)) continue;
     const int moves = line.Length / 2;
     int k = 0;
@@ -171,6 +171,7 @@ Move BookLookup(int gameRecordCount, Move (&bookHints)[BookHintCount], bool& pur
   // 3. Scan the lines.
   for (int number = 1; number <= BookLineCount && candidates.Count < BookCandidateMax; ++number) {
     const BookLine& line = lines[number];
+    if (line.Length == 0) break;  // the end of the book
     if (IsSingleByteLine(line, BookMarkerByte)) {
       markerSeen = true;
       continue;
