@@ -16,7 +16,8 @@ namespace korvel {
 // ("KorvelWhite.bk"), index 1 the one used while it has black ("KorvelBlack.bk"). Lines are
 // numbered 1..8000; slot 0 is never filled. A line is "@" (section marker), "#" (end mark) or a
 // game line: From and To byte pairs from the start position, in the stored orientation of its
-// side.
+// side. Only LoadBookFile writes them: it stores a book from slot 1 without gaps, so the first
+// empty slot ends it, and it clears what its own earlier load stored.
 constexpr int BookSideCount = 2;
 constexpr int BookLineCount = 8000;
 constexpr int BookLineBytes = 60;

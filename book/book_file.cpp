@@ -10,10 +10,20 @@ bool BookOn = true;
 
 const char* const BookFileNames[BookSideCount] = {"KorvelWhite.bk", "KorvelBlack.bk"};
 
+namespace {
+
+// The slots of each side that the last load filled. The next load clears only these, so that
+// the empty slots behind a book are never touched: at start-up each page of them would cost a
+// page fault, together more than the rest of the book check.
+int FilledSlots[BookSideCount];
+
+}  // namespace
+
 bool LoadBookFile(int side, const std::string& directory) {
   if (side < 0 || side >= BookSideCount) return false;
   BookLine* lines = BookLines[side];
-  for (int slot = 0; slot <= BookLineCount; ++slot) lines[slot].Length = 0;
+  for (int slot = 1; slot <= FilledSlots[side]; ++slot) lines[slot].Length = 0;
+  FilledSlots[side] = 0;
 
   RecordFileReader file;
   if (!file.Open(directory + BookFileNames[side])) return false;
@@ -28,6 +38,7 @@ bool LoadBookFile(int side, const std::string& directory) {
     BookLine& line = lines[stored];
     line.Length = std::uint8_t(length);
     for (int i = 0; i < length; ++i) line.Bytes[i] = record[1 + i];
+    FilledSlots[side] = stored;
   }
   file.Close();
   return true;

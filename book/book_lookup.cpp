@@ -37,24 +37,23 @@ Move CompleteBookMove(const Position& position, int from, int to, bool& fromEmpt
   return move;
 }
 
-// Whether the move (completed as above) is one of the side's legal moves in the position; after
-// is the position it leads to. A damaged book must never make the engine offer or replay a move
-// it could not play.
-bool IsLegalBookMove(const Position& position, Move move, bool whiteCoded, Position& after) {
-  // The king test needs the king squares, which the start position and the positions played
-  // from it by moves other than king moves do not carry.
+// The position with its king squares written, which the king test needs and which the start
+// position and the positions played from it by moves other than king moves do not carry.
+Position WithKingSquares(const Position& position) {
   Position board = position;
   for (int square = 21; square <= 98; ++square) {
     if (board.Board[square] == WhiteKing) board.KingWhite = std::uint8_t(square);
     if (board.Board[square] == BlackKing) board.KingBlack = std::uint8_t(square);
   }
-  Move moves[PerftMoveListSize];
-  const int count =
-      whiteCoded ? CollectWhiteCodedByMirror(board, moves) : CollectOpponentMoves(board, moves);
-  for (int i = 0; i < count; ++i) {
-    if (moves[i] == move) return PlayLegalMove(board, move, whiteCoded, after);
-  }
-  return false;
+  return board;
+}
+
+// Whether the move (completed as above) is one of the side's legal moves in the position, whose
+// king squares are written; after is the position it leads to. A damaged book must never make
+// the engine offer or replay a move it could not play.
+bool IsLegalBookMove(const Position& position, Move move, bool whiteCoded, Position& after) {
+  return IsPseudoLegalMove(position, move, whiteCoded) &&
+         PlayLegalMove(position, move, whiteCoded, after);
 }
 
 // Drops candidates from the end while more than one remains and the last was met only once.
@@ -115,14 +114,16 @@ void SortBookCandidates(BookCandidateList& candidates) {
 int UnreadableBookLines(int side) {
   if (side < 0 || side >= BookSideCount) return 0;
   constexpr int MaxMoves = BookLineBytes / 2;
-  Position path[MaxMoves + 1];  // path[k]: the position after k checked moves of the last line
-  path[0] = StartPosition;
+  // path[k]: the position after k checked moves of the last line. Make-move carries the king
+  // squares from here on, and legal moves never take a king, so they are written once.
+  Position path[MaxMoves + 1];
+  path[0] = WithKingSquares(StartPosition);
   const BookLine* previous = nullptr;
   int checked = 0;  // moves of the previous line that replayed legally
   int unreadable = 0;
   for (int number = 1; number <= BookLineCount; ++number) {
     const BookLine& line = BookLines[side][number];
-    if (line.Length == 0) continue;
+    if (line.Length == 0) break;  // the end of the book: nothing is stored behind a gap
     if (IsSingleByteLine(line, BookMarkerByte) || IsSingleByteLine(line, BookEndMarkByte)) continue;
     const int moves = line.Length / 2;
     int k = 0;
@@ -170,6 +171,7 @@ Move BookLookup(int gameRecordCount, Move (&bookHints)[BookHintCount], bool& pur
   // 3. Scan the lines.
   for (int number = 1; number <= BookLineCount && candidates.Count < BookCandidateMax; ++number) {
     const BookLine& line = lines[number];
+    if (line.Length == 0) break;  // the end of the book
     if (IsSingleByteLine(line, BookMarkerByte)) {
       markerSeen = true;
       continue;
@@ -190,7 +192,7 @@ Move BookLookup(int gameRecordCount, Move (&bookHints)[BookHintCount], bool& pur
     const Move candidate = CompleteBookMove(GamePosition, from, to, fromEmpty);
     // Only a move the engine may play is a candidate: the engine's side is the white-coded one.
     Position after;
-    if (!IsLegalBookMove(GamePosition, candidate, true, after)) continue;
+    if (!IsLegalBookMove(WithKingSquares(GamePosition), candidate, true, after)) continue;
     CountCandidate(candidates, candidate);
   }
 

@@ -6,6 +6,12 @@
 
 namespace korvel {
 
+namespace {
+
+constexpr std::size_t BufferSize = 1 << 16;
+
+}  // namespace
+
 TextFileWriter::~TextFileWriter() { Close(); }
 
 bool TextFileWriter::Create(const std::string& path) {
@@ -35,13 +41,13 @@ bool TextFileReader::Open(const std::string& path) {
   Close();
   file_ = std::fopen(path.c_str(), "rb");
   if (file_ == nullptr) return false;
-  buffer_.resize(1 << 16);
+  if (!buffer_) buffer_.reset(new char[BufferSize]);
   return true;
 }
 
 bool TextFileReader::Fill() {
   position_ = 0;
-  size_ = file_ == nullptr ? 0 : std::fread(buffer_.data(), 1, buffer_.size(), file_);
+  size_ = file_ == nullptr ? 0 : std::fread(buffer_.get(), 1, BufferSize, file_);
   if (size_ == 0 && file_ != nullptr && std::ferror(file_)) failed_ = true;
   return size_ > 0;
 }
@@ -54,8 +60,8 @@ bool TextFileReader::ReadLine(std::string& line) {
   for (;;) {
     if (position_ == size_ && !Fill()) return started;
     started = true;
-    const char* begin = buffer_.data() + position_;
-    const char* end = buffer_.data() + size_;
+    const char* begin = buffer_.get() + position_;
+    const char* end = buffer_.get() + size_;
     const char* stop = begin;
     while (stop != end && *stop != '\n' && *stop != '\r') ++stop;
     line.append(begin, stop);

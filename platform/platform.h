@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,7 +67,9 @@ class TextFileReader {
   bool Fill();
 
   std::FILE* file_ = nullptr;
-  std::vector<char> buffer_;  // read in blocks: long PGN collections pass through here
+  // Read in blocks: long PGN collections pass through here. Left uninitialised, so that a short
+  // file such as the settings costs no more pages than it fills.
+  std::unique_ptr<char[]> buffer_;
   std::size_t position_ = 0;
   std::size_t size_ = 0;
   bool failed_ = false;

@@ -250,6 +250,9 @@ struct RawMoveList {
 // candidates (quiet steps and rays are always there); includeEnPassant: the en-passant candidates.
 void GenerateRawMoves(const Position& position, bool whiteCoded, bool includeQuiet,
                       bool includeEnPassant, RawMoveList& list);
+// The entries of the full list (quiet and en passant included) that start on the square, in list
+// order: what one man may do, without the cost of the other men.
+void GenerateRawMovesFrom(const Position& position, bool whiteCoded, int from, RawMoveList& list);
 // The black-coded side's list (the engine's opponent) and its two passes, which consume from the
 // cursor down; called again after returning the marker they keep returning it. A list without
 // quiet entries has no en-passant candidates either: the quiet pass is the one that yields them.
@@ -309,6 +312,9 @@ constexpr int PerftMoveListSize = 256;  // a position has at most 218 moves
 using MoveCollector = int (*)(const Position& position, Move (&moves)[PerftMoveListSize]);
 int CollectOpponentMoves(const Position& position, Move (&moves)[PerftMoveListSize]);
 int CollectWhiteCodedByMirror(const Position& position, Move (&moves)[PerftMoveListSize]);
+// Whether the move, word for word, is one that the side's collector above gives, found in the
+// side's raw list without mirroring or finishing the whole list: the cheap test for one move.
+bool IsPseudoLegalMove(const Position& position, Move move, bool whiteCoded);
 struct PerftGenerators {
   MoveCollector WhiteCoded = CollectWhiteCodedByMirror;
   MoveCollector BlackCoded = CollectOpponentMoves;

@@ -72,15 +72,21 @@ struct Writer {
   }
 };
 
+// onlyFrom, when a playing square, keeps the entries that start there and skips the other men.
 template <const SideCodes& side>
-void Generate(const Position& position, bool includeQuiet, bool includeEnPassant,
+void Generate(const Position& position, bool includeQuiet, bool includeEnPassant, int onlyFrom,
               RawMoveList& list) {
   const PieceCode* board = position.Board;
   list.Entries[0] = ListStartMove;
   Writer out{list.Entries + 1, list.Entries + RawListSize};
+  const bool one = onlyFrom != 0;
+  const int firstRank = one ? onlyFrom / 10 - 1 : 1;
+  const int lastRank = one ? firstRank : 8;
+  // The mask bit of onlyFrom's file: bit 7 of its byte.
+  const std::uint64_t onlyMask = one ? std::uint64_t(0x80) << 8 * (onlyFrom % 10 - 1) : ~0ull;
   // Upward from a1, the side's men only.
-  for (int rank = 1; rank <= 8; ++rank) {
-    std::uint64_t men = ColourMask(RankBytes(position, rank), side.Colour);
+  for (int rank = firstRank; rank <= lastRank; ++rank) {
+    std::uint64_t men = ColourMask(RankBytes(position, rank), side.Colour) & onlyMask;
     for (; men != 0; men &= men - 1) {
       const int s = MaskSquare(rank, men);
       const PieceCode code = board[s];
@@ -122,16 +128,21 @@ void Generate(const Position& position, bool includeQuiet, bool includeEnPassant
     const bool shortFree = board[home + 1] == Empty && board[home + 2] == Empty;
     const bool longFree =
         board[home - 1] == Empty && board[home - 2] == Empty && board[home - 3] == Empty;
-    if (rights >= CastleLong && longFree) out.Put(home, home - 2, KindSpecial);
-    if ((rights == CastleShort || rights > CastleLong) && shortFree) {
+    const bool homeKept = !one || onlyFrom == home;
+    if (homeKept && rights >= CastleLong && longFree) out.Put(home, home - 2, KindSpecial);
+    if (homeKept && (rights == CastleShort || rights > CastleLong) && shortFree) {
       out.Put(home, home + 2, KindSpecial);
     }
   }
   const int ep = position.EpSquare;
   if (includeEnPassant && ep != 0 && IsPlayingSquare(ep)) {
     const int first = ep + side.EnPassantFirst, second = ep - side.EnPassantFirst;
-    if (board[first] == side.Pawn) out.Put(first, ep + side.Forward, KindSpecial);
-    if (board[second] == side.Pawn) out.Put(second, ep + side.Forward, KindSpecial);
+    if (board[first] == side.Pawn && (!one || onlyFrom == first)) {
+      out.Put(first, ep + side.Forward, KindSpecial);
+    }
+    if (board[second] == side.Pawn && (!one || onlyFrom == second)) {
+      out.Put(second, ep + side.Forward, KindSpecial);
+    }
   }
   list.Cursor = int(out.next - list.Entries) - 1;
 }
@@ -141,9 +152,20 @@ void Generate(const Position& position, bool includeQuiet, bool includeEnPassant
 void GenerateRawMoves(const Position& position, bool whiteCoded, bool includeQuiet,
                       bool includeEnPassant, RawMoveList& list) {
   if (whiteCoded) {
-    Generate<WhiteCoded>(position, includeQuiet, includeEnPassant, list);
+    Generate<WhiteCoded>(position, includeQuiet, includeEnPassant, 0, list);
   } else {
-    Generate<BlackCoded>(position, includeQuiet, includeEnPassant, list);
+    Generate<BlackCoded>(position, includeQuiet, includeEnPassant, 0, list);
+  }
+}
+
+void GenerateRawMovesFrom(const Position& position, bool whiteCoded, int from, RawMoveList& list) {
+  if (!IsPlayingSquare(from)) {
+    list.Entries[0] = ListStartMove;
+    list.Cursor = 0;
+  } else if (whiteCoded) {
+    Generate<WhiteCoded>(position, true, true, from, list);
+  } else {
+    Generate<BlackCoded>(position, true, true, from, list);
   }
 }
 

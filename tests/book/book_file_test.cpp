@@ -14,8 +14,12 @@ class BookFileTest : public BookTest {};
 Bytes LineText(const BookLine& line) { return Bytes(line.Bytes, line.Bytes + line.Length); }
 
 TEST_F(BookFileTest, MissingFilesLeaveBothBooksEmpty) {
-  BookLines[0][1].Length = 7;  // left over from an earlier load
-  BookLines[1][5].Length = 3;
+  // Lines left over from an earlier load.
+  const auto earlier = ScratchFolder("earlier");
+  LoadBookOf(0, earlier, {LineOf("e2e4")});
+  LoadBookOf(1, earlier, {Marker, LineOf("e2e4 e7e5"), LineOf("d2d4"), EndMark, Marker});
+  ASSERT_EQ(StoredBookLines(0), 1);
+  ASSERT_EQ(StoredBookLines(1), 5);
   const auto folder = ScratchFolder("missing");
   LoadBooks(FolderText(folder));
   for (int side = 0; side < BookSideCount; ++side) {
