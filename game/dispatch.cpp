@@ -107,8 +107,9 @@ void Dispatch() {
   }
 
   const ShortText command = CommandLine;
+  const char letter = CommandLine[1];  // the line has at least two characters
   int value = 0;
-  switch (command[1]) {
+  switch (letter) {
     case 'B':
       TakeBackCommand();
       break;

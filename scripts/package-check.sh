@@ -30,7 +30,9 @@ fi
 
 echo "building the package" >&2
 rm -f "$here"/build-package/korvel_*.deb
-(cd "$here" && cmake --workflow --preset package) > /dev/null || { echo "package build failed" >&2; exit 2; }
+# The package holds the profile-guided programs: the build users install is the fast one.
+(cd "$here" && scripts/build-pgo.sh package && cpack --preset deb) > /dev/null ||
+  { echo "package build failed" >&2; exit 2; }
 deb=$(ls "$here"/build-package/korvel_*.deb 2>/dev/null | head -1)
 [ -n "$deb" ] || { echo "no korvel_*.deb in build-package/" >&2; exit 2; }
 
