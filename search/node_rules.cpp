@@ -19,6 +19,54 @@ bool SlidesAlong(PieceCode code, int step) {
 
 int ColourOf(bool white) { return white ? WhiteColour : BlackColour; }
 
+// How a man can reach a square at a given difference from its own: a knight's step, a pawn's
+// capture step of either colour, or a diagonal or straight line (the line still has to be open;
+// a difference of a line's step times a count may also belong to squares that only a walk along
+// it, stopped by the border, tells apart).
+constexpr std::uint8_t ReachKnight = 1, ReachWhitePawn = 2, ReachBlackPawn = 4;
+constexpr std::uint8_t ReachDiagonal = 8, ReachStraight = 16;
+constexpr std::uint8_t ReachLines = ReachDiagonal | ReachStraight;
+
+// By square difference (difference 0 in the middle), with the rules of the board's difference
+// tables: the same knight steps, and the line of RayDirection's step.
+struct ReachByDifference {
+  std::uint8_t Kinds[2 * DifferenceOffset + 1] = {};
+};
+constexpr ReachByDifference BuildReach() {
+  ReachByDifference reach;
+  for (int d = 1; d <= DifferenceOffset; ++d) {
+    std::uint8_t kinds = 0;
+    if (d == 8 || d == 12 || d == 19 || d == 21) kinds |= ReachKnight;
+    if (d <= 7 || d % 10 == 0) {
+      kinds |= ReachStraight;
+    } else if (d % 9 == 0 || d % 11 == 0) {
+      kinds |= ReachDiagonal;
+    }
+    // A white-coded pawn takes towards higher squares, a black-coded one towards lower ones.
+    const bool pawnStep = d == 9 || d == 11;
+    reach.Kinds[DifferenceOffset + d] = kinds | (pawnStep ? ReachWhitePawn : 0);
+    reach.Kinds[DifferenceOffset - d] = kinds | (pawnStep ? ReachBlackPawn : 0);
+  }
+  return reach;
+}
+constexpr ReachByDifference Reach = BuildReach();
+
+// The ways each piece code reaches (kings none: a king never gives check).
+struct ReachByCode {
+  std::uint8_t Kinds[PieceCodeCount] = {};
+};
+constexpr ReachByCode BuildPieceReach() {
+  ReachByCode reach;
+  reach.Kinds[WhiteKnight] = reach.Kinds[BlackKnight] = ReachKnight;
+  reach.Kinds[WhiteBishop] = reach.Kinds[BlackBishop] = ReachDiagonal;
+  reach.Kinds[WhiteRook] = reach.Kinds[BlackRook] = ReachStraight;
+  reach.Kinds[WhiteQueen] = reach.Kinds[BlackQueen] = ReachLines;
+  reach.Kinds[WhitePawn] = ReachWhitePawn;
+  reach.Kinds[BlackPawn] = ReachBlackPawn;
+  return reach;
+}
+constexpr ReachByCode PieceReach = BuildPieceReach();
+
 }  // namespace
 
 bool MoveIsLegal(const Position& position, Move move, bool moverWhite, bool moverWasInCheck) {
@@ -56,25 +104,22 @@ bool GivesCheck(const Position& position, Move move, bool moverWhite) {
   }
   const PieceCode* board = position.Board;
   const int to = move.To;
-  // The piece now on the to-square (a promoted piece checks as what it became).
-  const PieceCode piece = board[to];
-  if (piece == WhiteKnight || piece == BlackKnight) {
-    if (KnightStep(king - to) != 0) return true;
-  } else if (piece == WhitePawn) {
-    if (king == to + 9 || king == to + 11) return true;
-  } else if (piece == BlackPawn) {
-    if (king == to - 9 || king == to - 11) return true;
-  } else if (IsSlider(piece)) {
-    const int step = RayDirection(king - to);
-    if (step != 0 && SlidesAlong(piece, step)) {
-      int square = to + step;
-      while (square != king && board[square] == Empty) square += step;
-      if (square == king) return true;
-    }
+  // The piece now on the to-square (a promoted piece checks as what it became). Most moves are
+  // told apart by the two tables alone; a line still needs its walk.
+  const int toKing = king - to;
+  const std::uint8_t direct = Reach.Kinds[DifferenceOffset + toKing] & PieceReach.Kinds[board[to]];
+  if (direct != 0) {
+    if ((direct & ReachLines) == 0) return true;
+    const int step = RayDirection(toKing);
+    int square = to + step;
+    while (square != king && board[square] == Empty) square += step;
+    if (square == king) return true;
   }
   // Discovered check through the from-square.
-  const int step = RayDirection(move.From - king);
-  if (step == 0) return false;
+  const int fromKing = move.From - king;
+  const std::uint8_t line = Reach.Kinds[DifferenceOffset + fromKing] & ReachLines;
+  if (line == 0) return false;
+  const int step = RayDirection(fromKing);
   int square = king + step;
   while (square != move.From && board[square] == Empty) square += step;
   if (square != move.From) return false;
@@ -82,7 +127,7 @@ bool GivesCheck(const Position& position, Move move, bool moverWhite) {
     square += step;
   } while (board[square] == Empty);
   const PieceCode behind = board[square];
-  return (behind & 3) == ColourOf(moverWhite) && IsSlider(behind) && SlidesAlong(behind, step);
+  return (behind & 3) == ColourOf(moverWhite) && (PieceReach.Kinds[behind] & line) != 0;
 }
 
 bool RepeatedInSearch(const Position& position, int ply, std::uint64_t key, int reversiblePlies) {

@@ -90,10 +90,12 @@ class Node {
     return side_ ? st_.PieceMaterialWhite : st_.PieceMaterialBlack;
   }
 
+  // Values set by a step before anything reads them have no initial value: a node that ends
+  // early (most do) would pay for stores nobody reads.
   Position pos_;
   NodeState st_;
   int parentPly_;
-  int ply_ = 0;
+  int ply_;  // step 2
   int depthUsed_;
   int moveNumber_;
   int bound_;
@@ -103,24 +105,24 @@ class Node {
   int& score_;
   bool& legal_;
 
-  bool side_ = false;
-  int inCheck_ = -1;
+  bool side_;    // step 2
+  int inCheck_;  // step 2
   PieceCode captured_ = Empty;
   bool pawnMoved_ = false;
-  bool fullWidth_ = true;
-  int searched_ = 0;
-  Move ttMove_ = NoMove;
-  int ttMargin_ = NoMargin;
-  int probe_ = 0;
-  int savedBest_ = 0;
-  bool kingChased_ = false;
+  bool fullWidth_;          // step 17
+  int searched_;            // step 17
+  Move ttMove_;             // step 14
+  int ttMargin_;            // step 10
+  int probe_;               // step 21
+  int savedBest_;           // with probe_ > 0
+  bool kingChased_;         // step 10
   int threatEvasion_ = -1;  // remembered by the depth rules: -1 not computed, else 0 or 1
   bool cutoff_ = false;
   int childScore_ = 0;
   // Parent plies run from 0 to MaxPly - 1: a node at MaxPly makes no move. The lists are
   // reached through the one reference (a reference per list would cost each node its set-up).
   NodeBuffers& buffers_;
-  int deferredCount_ = 0;
+  int deferredCount_;  // step 22.9
 };
 
 void Node::Run() {
