@@ -1,7 +1,9 @@
-// The raw move list of either side: one generator for the search (both colours) and for the
-// opponent's moves at the console. A sliding piece's whole ray is one entry; knight and king moves
-// are block copies of eight precomputed words. Entry order is part of the engine's move order:
-// squares upward from a1, each piece's entries in a fixed order, then castling, then en passant.
+// The raw move list of either side: the opponent's moves at the console, perft and the one-move
+// test of the book check (the search lists the same moves in the same order with a generator of
+// its own that writes straight into its ordered lists; a test holds the two to the same order).
+// A sliding piece's whole ray is one entry; knight and king moves are block copies of eight
+// precomputed words. Entry order is part of the engine's move order: squares upward from a1,
+// each piece's entries in a fixed order, then castling, then en passant.
 #include "position/position.h"
 
 namespace korvel {
