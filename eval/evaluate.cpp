@@ -25,6 +25,17 @@ struct SquareList {
 
 // The working values of one evaluation.
 struct ScanState {
+  // A constructor, not brace initialisation: an aggregate is zeroed whole first, the four square
+  // lists included, on every evaluation.
+  ScanState(Position& board, NodeState& record, Move last, bool pawnsMoved, bool kingDanger)
+      : position(board),
+        state(record),
+        lastMove(last),
+        pawnsChanged(pawnsMoved),
+        withKingDanger(kingDanger),
+        whiteMargin(record.PieceMaterialWhite - 1650),
+        blackMargin(record.PieceMaterialBlack - 1650) {}
+
   Position& position;
   NodeState& state;
   Move lastMove;
@@ -578,13 +589,7 @@ void Evaluate(Position& position, NodeState& state, bool whiteToMove, Move lastM
   assert(position.Board[position.KingBlack] == BlackKing);
 
   // 1. Margins: above 0 means that side keeps more than 1650 of piece material.
-  ScanState scan{position,
-                 state,
-                 lastMove,
-                 pawnsChanged,
-                 withKingDanger,
-                 state.PieceMaterialWhite - 1650,
-                 state.PieceMaterialBlack - 1650};
+  ScanState scan(position, state, lastMove, pawnsChanged, withKingDanger);
   // 2.-4. Reset the fields this evaluation rebuilds.
   state.EscortedPassers = 0;
   state.PassedPawnScore = 0;

@@ -91,6 +91,14 @@ class RecordFileReader {
   std::FILE* file_ = nullptr;
 };
 
+// Large blocks of zeroed memory (the transposition tables), given back whole with the same size.
+// The pages are only made when first touched, so a block costs nothing until it is used; where
+// the system offers huge pages the block is asked for in them, because the tables are probed at
+// random and with small pages nearly every probe would also miss the address translation cache.
+// Null when the memory cannot be had.
+void* AllocateLargeBlock(std::size_t bytes);
+void FreeLargeBlock(void* block, std::size_t bytes);
+
 // Pseudo-random numbers for the book choice: reseedable, uniform below a bound (bound >= 1).
 void SeedRandom(std::uint32_t seed);
 void SeedRandomFromClock();

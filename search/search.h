@@ -94,17 +94,20 @@ extern const PrincipalLine EmptyLine;
 // ---------------------------------------------------------------------------------------------
 // Transposition table: two tables of two-slot buckets, one for odd and one for even plies.
 
-// One entry, in the design's field order; the key is stored as two words, low word first.
+// One entry of 16 bytes, so that a bucket is half a cache line and never straddles two. The key's
+// low 16 bits are not stored: they are part of the bucket's number at every table size, so two
+// keys in one bucket that agree in the stored 48 bits are equal.
 struct TableEntry {
-  std::uint32_t StoredMove;  // Move word; 0 means empty
-  std::uint32_t StoredKeyLow;
-  std::uint32_t StoredKeyHigh;
-  std::int16_t StoredScore;  // -31000..31000, or a marker
+  std::uint32_t StoredMove;     // Move word; 0 means empty
+  std::uint32_t StoredKeyLow;   // key bits 16..47
+  std::uint16_t StoredKeyHigh;  // key bits 48..63
+  std::int16_t StoredScore;     // -31000..31000, or a marker
   std::int16_t Generation;
   std::int8_t Draft;
   std::uint8_t Signature;
 };
-struct TableBucket {
+static_assert(sizeof(TableEntry) == 16);
+struct alignas(32) TableBucket {
   TableEntry Slot[2];  // slot 0 prefers depth, slot 1 holds the latest store
 };
 
@@ -139,6 +142,8 @@ std::uint64_t KeyAfterMove(int ply, std::uint64_t parentKey, const Position& pos
                            PieceCode captured, Move move);
 // Starts loading the bucket of a key that is about to be probed.
 void PrefetchBucket(std::uint64_t key, int ply);
+// The same for the child a move leads to, from the parent's position and key (childPly >= 2).
+void PrefetchChildBucket(const Position& parent, std::uint64_t parentKey, int childPly, Move move);
 int PositionSignature(const Position& position);
 Move ProbeTable(const Position& position, const NodeState& state, int ply, int bound, int& margin,
                 int remainingDepth);

@@ -938,6 +938,13 @@ void SearchNode(const Position& position, int parentPly, int depthUsed, int move
     legal = false;
     return;
   }
+  // The child's table bucket is fetched before the node copies its parent's records and makes
+  // the move, so that the load has that long to arrive before the probe needs it. A capture
+  // beyond the horizon often ends before it needs a key, and fetches its bucket itself.
+  if (parentPly >= 1 && depthUsed <= TableDepthLimit &&
+      !(depthUsed >= IterationDepth && IsCaptureKind(move) && move.Promo == 0)) {
+    PrefetchChildBucket(position, state.HashKey, parentPly + 1, move);
+  }
   Node node(position, parentPly, depthUsed, moveNumber, bound, ownBound, state, move, line, score,
             legal);
   node.Run();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/platform.h"
 #include "search/search.h"
 
 namespace korvel {
@@ -35,13 +36,13 @@ TableBucket& BucketOf(const NodeState& state, int ply) {
   return table[std::uint32_t(state.HashKey) & BucketMask];
 }
 
-std::uint64_t EntryKey(const TableEntry& entry) {
-  return std::uint64_t(entry.StoredKeyHigh) << 32 | entry.StoredKeyLow;
-}
+// The bucket number holds at least the key's low 16 bits, which entries therefore leave out.
+static_assert(BucketsPerFactor >= 65536);
 
 bool EntryMatches(const TableEntry& entry, std::uint64_t key, int signature) {
   return entry.StoredMove != 0 && entry.Generation >= TableGeneration - 1 &&
-         EntryKey(entry) == key && entry.Signature == signature;
+         entry.StoredKeyLow == std::uint32_t(key >> 16) &&
+         entry.StoredKeyHigh == std::uint16_t(key >> 48) && entry.Signature == signature;
 }
 
 }  // namespace
@@ -51,25 +52,27 @@ bool InitTransTable(int factor) {
   int wanted = 1;
   while (wanted * 2 <= factor && wanted < LargestFactor) wanted *= 2;
   RequestedFactor = wanted;
-  std::free(OddPlyTable);
-  std::free(EvenPlyTable);
+  if (OddPlyTable != nullptr) {
+    const std::size_t bytes = (std::size_t(BucketMask) + 1) * sizeof(TableBucket);
+    FreeLargeBlock(OddPlyTable, bytes);
+    FreeLargeBlock(EvenPlyTable, bytes);
+  }
   OddPlyTable = EvenPlyTable = nullptr;
   for (int size = wanted; size >= 1; size /= 2) {
-    const std::size_t buckets = std::size_t(size) * BucketsPerFactor;
+    const std::size_t bytes = std::size_t(size) * BucketsPerFactor * sizeof(TableBucket);
     // Zeroed memory: every slot starts empty with generation 0.
-    auto* odd = static_cast<TableBucket*>(std::calloc(buckets, sizeof(TableBucket)));
-    auto* even =
-        odd ? static_cast<TableBucket*>(std::calloc(buckets, sizeof(TableBucket))) : nullptr;
+    auto* odd = static_cast<TableBucket*>(AllocateLargeBlock(bytes));
+    auto* even = odd ? static_cast<TableBucket*>(AllocateLargeBlock(bytes)) : nullptr;
     if (odd && even) {
       TablesEmpty = true;
       OddPlyTable = odd;
       EvenPlyTable = even;
-      BucketMask = std::uint32_t(buckets - 1);
+      BucketMask = std::uint32_t(std::size_t(size) * BucketsPerFactor - 1);
       TableSizeFactor = size;
       TableSizeReduced = size != wanted;
       return !TableSizeReduced;
     }
-    std::free(odd);
+    FreeLargeBlock(odd, bytes);
   }
   // Not even the smallest tables could be had: nothing can run without them.
   std::fputs("korvel: no memory for the transposition table\n", stderr);
@@ -96,12 +99,10 @@ void UpdateKey(int ply, NodeState& state, const Position& position, PieceCode ca
   state.HashKey = KeyAfterMove(ply, state.HashKey, position, captured, move);
 }
 
-std::uint64_t KeyAfterMove(int ply, std::uint64_t parentKey, const Position& position,
-                           PieceCode captured, Move move) {
-  if (ply <= 1) return FullKey(position);
-  if (move.Kind == KindNone) return parentKey;  // a null move leaves the key as it is
-  const PieceCode mover = MovedPieceAt[ply - 1];
-  std::uint64_t key = parentKey;
+namespace {
+
+// The key after the move, from the key before it, the piece that moved and the piece taken.
+std::uint64_t ApplyMove(std::uint64_t key, PieceCode mover, PieceCode captured, Move move) {
   const int from = move.From, to = move.To;
   switch (move.Kind) {
     case KindQuiet:
@@ -131,6 +132,25 @@ std::uint64_t KeyAfterMove(int ply, std::uint64_t parentKey, const Position& pos
       break;
   }
   return key;
+}
+
+}  // namespace
+
+std::uint64_t KeyAfterMove(int ply, std::uint64_t parentKey, const Position& position,
+                           PieceCode captured, Move move) {
+  if (ply <= 1) return FullKey(position);
+  if (move.Kind == KindNone) return parentKey;  // a null move leaves the key as it is
+  return ApplyMove(parentKey, MovedPieceAt[ply - 1], captured, move);
+}
+
+void PrefetchChildBucket(const Position& parent, std::uint64_t parentKey, int childPly, Move move) {
+  std::uint64_t key = parentKey;
+  if (move.Kind != KindNone) {
+    PieceCode captured = parent.Board[move.To];
+    if (move.Kind == KindEnPassant) captured = (childPly & 1) ? WhitePawn : BlackPawn;
+    key = ApplyMove(parentKey, parent.Board[move.From], captured, move);
+  }
+  PrefetchBucket(key, childPly);
 }
 
 void PrefetchBucket(std::uint64_t key, int ply) {
@@ -194,8 +214,8 @@ void StoreTable(const Position& position, const NodeState& state, int ply,
   TableBucket& bucket = BucketOf(state, ply);
   TableEntry& latest = bucket.Slot[1];
   latest.Generation = TableGeneration;
-  latest.StoredKeyLow = std::uint32_t(state.HashKey);
-  latest.StoredKeyHigh = std::uint32_t(state.HashKey >> 32);
+  latest.StoredKeyLow = std::uint32_t(state.HashKey >> 16);
+  latest.StoredKeyHigh = std::uint16_t(state.HashKey >> 48);
   latest.Signature = std::uint8_t(PositionSignature(position));
   latest.StoredMove = MoveWord(line.Moves[1]);
   // The remaining depth of a stored node lies in 0..IterationDepth - 1, well inside a byte.

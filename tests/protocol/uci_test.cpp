@@ -126,7 +126,7 @@ TEST(UciTest, IdentificationAndOptionsOfBothPrograms) {
     std::vector<std::string> expected = {
         c.name,
         "id author the Korvel developers",
-        "option name Hash type spin default 5 min 5 max 320",
+        "option name Hash type spin default 4 min 4 max 256",
         "option name Threads type spin default 1 min 1 max 1",
         "option name Ponder type check default false",
         "option name OwnBook type check default true",

@@ -134,6 +134,30 @@ TEST_F(TransTableTest, KeyEdgeCases) {
   EXPECT_EQ(state.HashKey, start);
 }
 
+// Entries keep only the key bits above the lowest 16 (those are part of every bucket number), so
+// a key that shares the bucket must still be told apart by each stored bit, at the smallest and
+// the largest table size.
+TEST_F(TransTableTest, KeysSharingABucketAreToldApart) {
+  for (int factor : {1, 64}) {
+    InitTransTable(factor);
+    const std::uint64_t key = state_.HashKey;
+    Store(1, knightOut_, 4, 100);
+    for (int bit : {16, 21, 22, 31, 32, 47, 48, 63}) {
+      state_.HashKey = key ^ (std::uint64_t(1) << bit);
+      int margin = 0;
+      const bool sameBucket =
+          (std::uint32_t(state_.HashKey) & BucketMask) == (std::uint32_t(key) & BucketMask);
+      if (sameBucket) {
+        EXPECT_EQ(ProbeTable(position_, state_, 1, 0, margin, 1), NoMove) << factor << " " << bit;
+      }
+    }
+    state_.HashKey = key;
+    int margin = 0;
+    EXPECT_EQ(ProbeTable(position_, state_, 1, 0, margin, 1), knightOut_) << factor;
+  }
+  InitTransTable(1);
+}
+
 TEST_F(TransTableTest, ProbeMarginsAtAnOddPly) {
   struct Case {
     int remaining;
