@@ -207,17 +207,17 @@ bool Node::Enter() {
     score_ = bound_;
     return false;
   }
-  // The key, only now: a node that ends at step 8 needs none. The table is probed a few steps
-  // later (at most one extension can bring the node into the table's range), so its bucket is
-  // fetched meanwhile.
+  // The key, only now: a node that ends at step 8 needs none; at most one extension can bring
+  // the node into the table's range.
   const bool mayUseTable = depthUsed_ - 1 <= TableDepthLimit;
   std::uint64_t key = 0;
-  if (mayUseTable) {
-    key = KeyAfterMove(ply_, st_.HashKey, pos_, captured_, move_);
-    PrefetchBucket(key, ply_);
-  }
+  if (mayUseTable) key = KeyAfterMove(ply_, st_.HashKey, pos_, captured_, move_);
   // 9. Extensions and reductions inside the horizon.
+  const bool bucketFetched = ply_ > 1 && depthUsed_ <= TableDepthLimit;  // by SearchNode
   DepthRules();
+  // Only a node that will probe fetches its bucket: a fetch for nothing costs about as much as
+  // one that is used, since it waits for its address translation.
+  if (depthUsed_ <= TableDepthLimit && !bucketFetched) PrefetchBucket(key, ply_);
   // 10. The node's position for the plies below; no king chase and no table margin yet.
   PositionAt[ply_] = &pos_;
   kingChased_ = false;
@@ -939,10 +939,9 @@ void SearchNode(const Position& position, int parentPly, int depthUsed, int move
     return;
   }
   // The child's table bucket is fetched before the node copies its parent's records and makes
-  // the move, so that the load has that long to arrive before the probe needs it. A capture
-  // beyond the horizon often ends before it needs a key, and fetches its bucket itself.
-  if (parentPly >= 1 && depthUsed <= TableDepthLimit &&
-      !(depthUsed >= IterationDepth && IsCaptureKind(move) && move.Promo == 0)) {
+  // the move, so that the load has that long to arrive before the probe needs it. A child that
+  // only an extension would bring into the table's range fetches its bucket itself.
+  if (parentPly >= 1 && depthUsed + 1 <= TableDepthLimit) {
     PrefetchChildBucket(position, state.HashKey, parentPly + 1, move);
   }
   Node node(position, parentPly, depthUsed, moveNumber, bound, ownBound, state, move, line, score,
