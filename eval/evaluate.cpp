@@ -62,6 +62,10 @@ struct ScanState {
   int blackThreats = 0;
   // Lines to the black rooks and bishops are judged after the scan, when all of them are known.
   SquareList whiteKnights{}, whiteBishops{}, blackRooks{}, blackBishops{};
+  // The two scores the scan adds to, kept here and written to the record after it: stores into
+  // the record go to memory, and the compiler must assume they may change the board it reads.
+  int positional = 0;
+  int pieceSquare = 0;
 
   PieceCode At(int square) const { return position.Board[square]; }
   bool Occupied(int square) const { return position.Board[square] != Empty; }
@@ -206,10 +210,9 @@ int RookRankFreedom(const ScanState& scan, int s, bool& shutIn) {
 }
 
 void WhiteKnightTerms(ScanState& scan, int s) {
-  NodeState& state = scan.state;
   const Position& position = scan.position;
-  state.PieceSquareScore += 2 * KnightTableWhite[s];
-  state.PositionalScore += KnightMobility(position, s, WhiteKnightTargets);
+  scan.pieceSquare += 2 * KnightTableWhite[s];
+  scan.positional += KnightMobility(position, s, WhiteKnightTargets);
   // Trapped: an advanced knight needs a safe way back.
   if (s > 50) {
     bool goodRetreat = false;
@@ -222,80 +225,77 @@ void WhiteKnightTerms(ScanState& scan, int s) {
         break;
       }
     }
-    if (!goodRetreat) state.PositionalScore -= 50;
+    if (!goodRetreat) scan.positional -= 50;
   }
   scan.whiteKnights.Add(s);
 }
 
 void WhiteBishopTerms(ScanState& scan, int s) {
-  NodeState& state = scan.state;
   const Position& position = scan.position;
-  state.PieceSquareScore += BishopTableWhite[s];
+  scan.pieceSquare += BishopTableWhite[s];
   scan.whiteBishops.Add(s);
   ++scan.bishopsWhite;
   if (s < 30) {
     // Undeveloped and shut in by its own men.
     if (scan.Occupied(s + 9) && scan.Occupied(s + 11)) {
       if (s == 26) {
-        state.PositionalScore -= scan.At(35) == WhiteKnight || scan.At(37) == WhiteKnight ? 7 : 15;
+        scan.positional -= scan.At(35) == WhiteKnight || scan.At(37) == WhiteKnight ? 7 : 15;
       } else {
         const bool knight = scan.At(s + 9) == WhiteKnight || scan.At(s + 11) == WhiteKnight;
-        state.PositionalScore -= knight ? 2 : 10;
+        scan.positional -= knight ? 2 : 10;
       }
     }
-    if (s == 28 && scan.At(46) == BlackPawn) state.PositionalScore -= 30;
-    if (s == 21 && scan.At(43) == BlackPawn) state.PositionalScore -= 30;
+    if (s == 28 && scan.At(46) == BlackPawn) scan.positional -= 30;
+    if (s == 21 && scan.At(43) == BlackPawn) scan.positional -= 30;
   } else if (s > 50) {
     // Advanced on the edge, with the way back closed.
     if (FileOf[s] == 1) {
       if (scan.Occupied(s - 9)) {
-        state.PositionalScore -= 150;
+        scan.positional -= 150;
       } else if (scan.Occupied(s - 18)) {
-        state.PositionalScore -= 40;
+        scan.positional -= 40;
       }
     } else if (FileOf[s] == 8) {
       if (scan.Occupied(s - 11)) {
-        state.PositionalScore -= 150;
+        scan.positional -= 150;
       } else if (scan.Occupied(s - 22)) {
-        state.PositionalScore -= 40;
+        scan.positional -= 40;
       }
     } else if (scan.Occupied(s - 11) && scan.Occupied(s - 9)) {
-      state.PositionalScore -= 40;
+      scan.positional -= 40;
     }
   }
   const int t1 = BishopReach(position, s, 11, BlackPawn);
   const int t2 = BishopReach(position, s, 9, BlackPawn);
-  state.PositionalScore += std::max(BishopReachWhite[t1], BishopReachWhite[t2]);
+  scan.positional += std::max(BishopReachWhite[t1], BishopReachWhite[t2]);
 }
 
 void BlackBishopTerms(ScanState& scan, int s) {
-  NodeState& state = scan.state;
-  state.PieceSquareScore -= BishopTableBlack[s];
+  scan.pieceSquare -= BishopTableBlack[s];
   scan.blackBishops.Add(s);
   ++scan.bishopsBlack;
-  if (s == 31 && scan.At(42) == WhitePawn) state.PositionalScore += 20;
-  if (s == 38 && scan.At(47) == WhitePawn) state.PositionalScore += 20;
+  if (s == 31 && scan.At(42) == WhitePawn) scan.positional += 20;
+  if (s == 38 && scan.At(47) == WhitePawn) scan.positional += 20;
   if (s > 90) {
     if (scan.Occupied(s - 9) && scan.Occupied(s - 11)) {
       const bool knight = scan.At(s - 9) == BlackKnight || scan.At(s - 11) == BlackKnight;
-      state.PositionalScore += knight ? 2 : 10;
+      scan.positional += knight ? 2 : 10;
     }
     if (s == 98 && scan.At(76) == WhitePawn &&
         (scan.At(67) == WhitePawn || scan.At(65) == WhitePawn)) {
-      state.PositionalScore += 30;
+      scan.positional += 30;
     } else if (s == 91 && scan.At(73) == WhitePawn &&
                (scan.At(62) == WhitePawn || scan.At(64) == WhitePawn)) {
-      state.PositionalScore += 30;
+      scan.positional += 30;
     }
   }
   const int t1 = BishopReach(scan.position, s, -11, WhitePawn);
   const int t2 = BishopReach(scan.position, s, -9, WhitePawn);
-  state.PositionalScore -= std::max(BishopReachBlack[t1], BishopReachBlack[t2]);
+  scan.positional -= std::max(BishopReachBlack[t1], BishopReachBlack[t2]);
 }
 
 void WhiteRookTerms(ScanState& scan, int s) {
-  NodeState& state = scan.state;
-  state.PieceSquareScore += RookTableWhite[s];
+  scan.pieceSquare += RookTableWhite[s];
   // File scan: doubled rooks count when the file is open ahead or blocked by a weak pawn.
   int n = 0;
   int t = s + 10;
@@ -305,32 +305,31 @@ void WhiteRookTerms(ScanState& scan, int s) {
   }
   if (scan.At(t) == BlackPawn) {
     if (scan.At(t + 11) != BlackPawn && scan.At(t + 9) != BlackPawn) {
-      state.PositionalScore += 8;
-      if (t >= 61) state.PositionalScore += n;
+      scan.positional += 8;
+      if (t >= 61) scan.positional += n;
     }
   } else if (scan.At(t) != WhitePawn) {
-    state.PositionalScore += n;
+    scan.positional += n;
   }
-  state.PositionalScore += RookFileTableWhite[t];
+  scan.positional += RookFileTableWhite[t];
 
   if (s < 80) {
     bool shutIn = false;
-    state.PositionalScore += RookRankFreedom(scan, s, shutIn);
+    scan.positional += RookRankFreedom(scan, s, shutIn);
     const PieceCode beside = scan.At(FileOf[s] == 1 ? s + 1 : s - 1);
-    if (shutIn && (beside == WhiteKing || beside == WhitePawn)) state.PositionalScore -= 25;
+    if (shutIn && (beside == WhiteKing || beside == WhitePawn)) scan.positional -= 25;
   }
 
   // Backward look: a rook in front of its own men on ranks 2 and up.
   if (s > 40) {
     int back = s - 10;
     while (back >= 30 && RookScanBlocker[scan.At(back)] == 0) back -= 10;
-    if (back > 30) state.PositionalScore -= 15;
+    if (back > 30) scan.positional -= 15;
   }
 }
 
 void BlackRookTerms(ScanState& scan, int s) {
-  NodeState& state = scan.state;
-  state.PieceSquareScore -= RookTableBlack[s];
+  scan.pieceSquare -= RookTableBlack[s];
   scan.blackRooks.Add(s);
   int n = 0;
   int t = s - 10;
@@ -340,35 +339,34 @@ void BlackRookTerms(ScanState& scan, int s) {
   }
   // A defended white pawn falls under the last case on purpose.
   if (scan.At(t) == WhitePawn && scan.At(t - 11) != WhitePawn && scan.At(t - 9) != WhitePawn) {
-    state.PositionalScore -= 8;
-    if (t <= 58) state.PositionalScore -= n;
+    scan.positional -= 8;
+    if (t <= 58) scan.positional -= n;
   } else if (scan.At(t) != BlackPawn) {
-    state.PositionalScore -= n;
+    scan.positional -= n;
   }
-  state.PositionalScore -= RookFileTableBlack[t];
+  scan.positional -= RookFileTableBlack[t];
 
   if (s > 40) {
     bool shutIn = false;
-    state.PositionalScore -= RookRankFreedom(scan, s, shutIn);
+    scan.positional -= RookRankFreedom(scan, s, shutIn);
   } else if (s > 30) {
     ++scan.blackHeavyOnRank2;
   }
 }
 
 void WhiteQueenTerms(ScanState& scan, int s) {
-  NodeState& state = scan.state;
-  state.PieceSquareScore += 2 * QueenTableWhite[s] - 40;
+  scan.pieceSquare += 2 * QueenTableWhite[s] - 40;
   scan.whiteQueenSeen = true;
   // A black rook facing the queen on its file.
   for (int t = s + 10;; t += 10) {
     const PieceCode code = scan.At(t);
     if (code == BlackRook) {
-      state.PositionalScore -= 10;
+      scan.positional -= 10;
       break;
     }
     if (code == WhiteRook || code >= 32) break;  // pawns and the border end the look
   }
-  if (SquareDistance[s][ZoneCentre[scan.position.KingBlack]] <= 2) state.PositionalScore += 30;
+  if (SquareDistance[s][ZoneCentre[scan.position.KingBlack]] <= 2) scan.positional += 30;
   // A queen on a wing whose diagonal home is blocked.
   if (s > 40) {
     int step = 0;
@@ -377,16 +375,15 @@ void WhiteQueenTerms(ScanState& scan, int s) {
     if (step != 0) {
       int t = s + step;
       while (scan.At(t) == Empty) t += step;
-      if (t > 30) state.PositionalScore -= 30;
+      if (t > 30) scan.positional -= 30;
     }
   }
 }
 
 void BlackQueenTerms(ScanState& scan, int s) {
-  NodeState& state = scan.state;
-  state.PieceSquareScore += 50 - 2 * QueenTableBlack[s];
+  scan.pieceSquare += 50 - 2 * QueenTableBlack[s];
   scan.blackQueenSeen = true;
-  if (SquareDistance[s][ZoneCentre[scan.position.KingWhite]] <= 2) state.PositionalScore -= 30;
+  if (SquareDistance[s][ZoneCentre[scan.position.KingWhite]] <= 2) scan.positional -= 30;
   if (RankOf[s] == 2) ++scan.blackHeavyOnRank2;
 }
 
@@ -405,14 +402,14 @@ void WhitePawnTerms(ScanState& scan, int s) {
     const PieceCode ahead = scan.At(s + 10);
     if (IsBlackPiece(ahead)) {
       if (ahead == BlackKnight) {
-        if (EdgeFile[s] == 0) state.PositionalScore -= 15;
+        if (EdgeFile[s] == 0) scan.positional -= 15;
       } else if (ahead == BlackRook) {
-        if (EdgeFile[s] == 0) state.PositionalScore -= 10;
+        if (EdgeFile[s] == 0) scan.positional -= 10;
       } else {
-        state.PositionalScore -= 15;
+        scan.positional -= 15;
       }
     }
-    if ((s == 34 || s == 35) && ahead != Empty) state.PositionalScore -= 10;
+    if ((s == 34 || s == 35) && ahead != Empty) scan.positional -= 10;
   }
   // Threats; the pawn that just moved does not count (nor the piece that did: PawnThreats).
   if (s != scan.lastMove.To) {
@@ -434,7 +431,7 @@ void BlackPawnTerms(ScanState& scan, int s) {
   if (s > 80) {
     const PieceCode ahead = scan.At(s - 10);
     if (IsWhitePiece(ahead) && ahead != WhitePawn && EdgeFile[s] == 0) {
-      state.PositionalScore += ahead == WhiteRook ? 10 : 15;
+      scan.positional += ahead == WhiteRook ? 10 : 15;
     }
   }
   if (s != scan.lastMove.To) {
@@ -614,8 +611,8 @@ void Evaluate(Position& position, NodeState& state, bool whiteToMove, Move lastM
           WhiteKnightTerms(scan, s);
           break;
         case BlackKnight:
-          state.PieceSquareScore -= 2 * KnightTableBlack[s];
-          state.PositionalScore -= KnightMobility(position, s, BlackKnightTargets);
+          scan.pieceSquare -= 2 * KnightTableBlack[s];
+          scan.positional -= KnightMobility(position, s, BlackKnightTargets);
           break;
         case WhiteBishop:
           WhiteBishopTerms(scan, s);
@@ -652,6 +649,9 @@ void Evaluate(Position& position, NodeState& state, bool whiteToMove, Move lastM
       }
     }
   }
+
+  state.PositionalScore = scan.positional;
+  state.PieceSquareScore = scan.pieceSquare;
 
   // After the scan. Pawns on the bishops' colours and pawn threats.
   PawnCountTerms(scan);
