@@ -215,8 +215,8 @@ bool Node::Enter() {
   // 9. Extensions and reductions inside the horizon.
   const bool bucketFetched = ply_ > 1 && depthUsed_ <= TableDepthLimit;  // by SearchNode
   DepthRules();
-  // Only a node that will probe fetches its bucket: a fetch for nothing costs about as much as
-  // one that is used, since it waits for its address translation.
+  // Only a node that will probe fetches its bucket: measured, a fetch for nothing costs about as
+  // much time as one that is used.
   if (depthUsed_ <= TableDepthLimit && !bucketFetched) PrefetchBucket(key, ply_);
   // 10. The node's position for the plies below; no king chase and no table margin yet.
   PositionAt[ply_] = &pos_;
