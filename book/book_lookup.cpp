@@ -165,6 +165,8 @@ Move BookLookup(int gameRecordCount, Move (&bookHints)[BookHintCount], bool& pur
   // replayed on it.
   const BookLine* lines = BookLines[EngineHasWhite ? 0 : 1];
   const Position saved = GamePosition;
+  // A line's move is tested on the game position itself (the line must have led there).
+  const Position current = WithKingSquares(saved);
   BookCandidateList candidates;
   bool markerSeen = false;
 
@@ -192,7 +194,7 @@ Move BookLookup(int gameRecordCount, Move (&bookHints)[BookHintCount], bool& pur
     const Move candidate = CompleteBookMove(GamePosition, from, to, fromEmpty);
     // Only a move the engine may play is a candidate: the engine's side is the white-coded one.
     Position after;
-    if (!IsLegalBookMove(WithKingSquares(GamePosition), candidate, true, after)) continue;
+    if (!IsLegalBookMove(current, candidate, true, after)) continue;
     CountCandidate(candidates, candidate);
   }
 
