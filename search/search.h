@@ -142,8 +142,9 @@ std::uint64_t KeyAfterMove(int ply, std::uint64_t parentKey, const Position& pos
                            PieceCode captured, Move move);
 // Starts loading the bucket of a key that is about to be probed.
 void PrefetchBucket(std::uint64_t key, int ply);
-// The same for the child a move leads to, from the parent's position and key (childPly >= 2).
-void PrefetchChildBucket(const Position& parent, std::uint64_t parentKey, int childPly, Move move);
+// The key KeyAfterMove gives the child a move leads to, from the parent's position and key
+// before the move is made (childPly >= 2).
+std::uint64_t ChildKey(const Position& parent, std::uint64_t parentKey, int childPly, Move move);
 int PositionSignature(const Position& position);
 Move ProbeTable(const Position& position, const NodeState& state, int ply, int bound, int& margin,
                 int remainingDepth);

@@ -44,7 +44,7 @@ class Node {
  public:
   Node(const Position& position, int parentPly, int depthUsed, int moveNumber, int bound,
        int ownBound, const NodeState& state, Move move, PrincipalLine& line, int& score,
-       bool& legal)
+       bool& legal, bool keyKnown, std::uint64_t knownKey)
       : pos_(position),
         st_(state),
         parentPly_(parentPly),
@@ -56,6 +56,8 @@ class Node {
         line_(line),
         score_(score),
         legal_(legal),
+        keyKnown_(keyKnown),
+        knownKey_(knownKey),
         buffers_(Buffers[parentPly + 1]) {}
 
   void Run();
@@ -104,6 +106,9 @@ class Node {
   PrincipalLine& line_;
   int& score_;
   bool& legal_;
+  // The key after the move, when SearchNode already computed it (and fetched its bucket).
+  bool keyKnown_;
+  std::uint64_t knownKey_;
 
   bool side_;    // step 2
   int inCheck_;  // step 2
@@ -211,13 +216,13 @@ bool Node::Enter() {
   // the node into the table's range.
   const bool mayUseTable = depthUsed_ - 1 <= TableDepthLimit;
   std::uint64_t key = 0;
-  if (mayUseTable) key = KeyAfterMove(ply_, st_.HashKey, pos_, captured_, move_);
+  if (mayUseTable)
+    key = keyKnown_ ? knownKey_ : KeyAfterMove(ply_, st_.HashKey, pos_, captured_, move_);
   // 9. Extensions and reductions inside the horizon.
-  const bool bucketFetched = ply_ > 1 && depthUsed_ <= TableDepthLimit;  // by SearchNode
   DepthRules();
   // Only a node that will probe fetches its bucket: measured, a fetch for nothing costs about as
   // much time as one that is used.
-  if (depthUsed_ <= TableDepthLimit && !bucketFetched) PrefetchBucket(key, ply_);
+  if (depthUsed_ <= TableDepthLimit && !keyKnown_) PrefetchBucket(key, ply_);
   // 10. The node's position for the plies below; no king chase and no table margin yet.
   PositionAt[ply_] = &pos_;
   kingChased_ = false;
@@ -941,11 +946,14 @@ void SearchNode(const Position& position, int parentPly, int depthUsed, int move
   // The child's table bucket is fetched before the node copies its parent's records and makes
   // the move, so that the load has that long to arrive before the probe needs it. A child that
   // only an extension would bring into the table's range fetches its bucket itself.
-  if (parentPly >= 1 && depthUsed + 1 <= TableDepthLimit) {
-    PrefetchChildBucket(position, state.HashKey, parentPly + 1, move);
+  const bool keyKnown = parentPly >= 1 && depthUsed + 1 <= TableDepthLimit;
+  std::uint64_t key = 0;
+  if (keyKnown) {
+    key = ChildKey(position, state.HashKey, parentPly + 1, move);
+    PrefetchBucket(key, parentPly + 1);
   }
   Node node(position, parentPly, depthUsed, moveNumber, bound, ownBound, state, move, line, score,
-            legal);
+            legal, keyKnown, key);
   node.Run();
 }
 

@@ -143,14 +143,11 @@ std::uint64_t KeyAfterMove(int ply, std::uint64_t parentKey, const Position& pos
   return ApplyMove(parentKey, MovedPieceAt[ply - 1], captured, move);
 }
 
-void PrefetchChildBucket(const Position& parent, std::uint64_t parentKey, int childPly, Move move) {
-  std::uint64_t key = parentKey;
-  if (move.Kind != KindNone) {
-    PieceCode captured = parent.Board[move.To];
-    if (move.Kind == KindEnPassant) captured = (childPly & 1) ? WhitePawn : BlackPawn;
-    key = ApplyMove(parentKey, parent.Board[move.From], captured, move);
-  }
-  PrefetchBucket(key, childPly);
+std::uint64_t ChildKey(const Position& parent, std::uint64_t parentKey, int childPly, Move move) {
+  if (move.Kind == KindNone) return parentKey;
+  PieceCode captured = parent.Board[move.To];
+  if (move.Kind == KindEnPassant) captured = (childPly & 1) ? WhitePawn : BlackPawn;
+  return ApplyMove(parentKey, parent.Board[move.From], captured, move);
 }
 
 void PrefetchBucket(std::uint64_t key, int ply) {

@@ -110,6 +110,9 @@ TEST_F(TransTableTest, IncrementalKeyMatchesTheFullKeyAfterEveryLegalMove) {
         MakeSearchMove(move, after, state);
         UpdateKey(2, state, after, captured, move);
         EXPECT_EQ(state.HashKey, FullKey(after)) << fen << " " << MoveToText(move);
+        // The same key from the position before the move, as a node's parent computes it.
+        EXPECT_EQ(ChildKey(before, FullKey(before), whiteToMove ? 2 : 3, move), FullKey(after))
+            << fen << " " << MoveToText(move);
       }
     }
   }
