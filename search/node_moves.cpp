@@ -87,6 +87,13 @@ std::uint64_t ColourSquares(const Position& position, int colour) {
   return squares;
 }
 
+// Which lists a walk fills: both, the captures alone (capture-only nodes, and a full-width
+// node's captures before its quiet moves), or the quiet moves alone (once a full-width node
+// needs them; most are finished by then).
+enum class Lists { Both, Captures, Quiets };
+constexpr bool WithQuiets(Lists lists) { return lists != Lists::Captures; }
+constexpr bool WithCaptures(Lists lists) { return lists != Lists::Quiets; }
+
 // Both lists while they are filled. Each takes no more entries once full: only a board no game
 // can reach fills one.
 struct NodeListWriter {
@@ -129,42 +136,45 @@ struct NodeListWriter {
   }
 
   // A ray: the capture at its end, then the quiet squares before it as one entry.
-  template <bool includeQuiet, int step>
+  template <Lists lists, int step>
   void Ray(int from, int enemyColour) {
-    if (!includeQuiet && (enemies & Reach.ray[RayIndex(step)][from]) == 0) return;
+    if (lists == Lists::Captures && (enemies & Reach.ray[RayIndex(step)][from]) == 0) return;
     int to = from + step;
     while (board[to] == Empty) to += step;
-    if ((board[to] & 3) == enemyColour) Capture(from, to);
-    if (includeQuiet && to - step != from) Quiet(from, to - step, step);
+    if (WithCaptures(lists) && (board[to] & 3) == enemyColour) Capture(from, to);
+    if (WithQuiets(lists) && to - step != from) Quiet(from, to - step, step);
   }
   // A piece's rays or steps in list order, each direction a constant of its own code.
-  template <bool includeQuiet, int... steps>
+  template <Lists lists, int... steps>
   void Rays(int from, int enemyColour) {
-    (Ray<includeQuiet, steps>(from, enemyColour), ...);
+    (Ray<lists, steps>(from, enemyColour), ...);
   }
 
-  template <bool includeQuiet, int offset>
+  template <Lists lists, int offset>
   void Step(int from, int enemyColour) {
     const int to = from + offset;
     const PieceCode code = board[to];
     if (code == Empty) {
-      if (includeQuiet) Quiet(from, to, KindStepTarget);
-    } else if ((code & 3) == enemyColour) {
+      if (WithQuiets(lists)) Quiet(from, to, KindStepTarget);
+    } else if (WithCaptures(lists) && (code & 3) == enemyColour) {
       Capture(from, to);
     }
   }
-  template <bool includeQuiet, int... offsets>
+  template <Lists lists, int... offsets>
   void Steps(int from, int enemyColour) {
-    (Step<includeQuiet, offsets>(from, enemyColour), ...);
+    (Step<lists, offsets>(from, enemyColour), ...);
   }
 };
 
-template <const NodeSide& side, bool includeQuiet>
+// The quiet list comes out the same whether it is walked with the captures or alone, and so
+// does the capture list; only the lists asked for are written.
+template <const NodeSide& side, Lists lists>
 void Generate(const Position& position, const TriedMoves& tried, RawMoveList& raw,
               CaptureList& captures) {
+  constexpr bool includeQuiet = WithQuiets(lists);
   const PieceCode* board = position.Board;
   raw.Entries[0] = ListStartMove;
-  captures.Pairs[0] = CaptureEntry{ListStartMove, 0};
+  if constexpr (WithCaptures(lists)) captures.Pairs[0] = CaptureEntry{ListStartMove, 0};
   NodeListWriter out{board, tried, raw.Entries + 1, raw.Entries + RawListSize, captures.Pairs};
   if constexpr (!includeQuiet) out.enemies = ColourSquares(position, side.EnemyColour);
   for (int rank = 1; rank <= 8; ++rank) {
@@ -198,32 +208,34 @@ void Generate(const Position& position, const TriedMoves& tried, RawMoveList& ra
               }
             }
           }
-          const int first = s + side.CaptureFirst, second = s + side.CaptureSecond;
-          if ((board[first] & 3) == side.EnemyColour) {
-            out.PawnCapture(s, first, promotes, side.Promotions);
-          }
-          if ((board[second] & 3) == side.EnemyColour) {
-            out.PawnCapture(s, second, promotes, side.Promotions);
+          if constexpr (WithCaptures(lists)) {
+            const int first = s + side.CaptureFirst, second = s + side.CaptureSecond;
+            if ((board[first] & 3) == side.EnemyColour) {
+              out.PawnCapture(s, first, promotes, side.Promotions);
+            }
+            if ((board[second] & 3) == side.EnemyColour) {
+              out.PawnCapture(s, second, promotes, side.Promotions);
+            }
           }
           break;
         }
         case side.Knight:
           if (includeQuiet || (out.enemies & Reach.knight[s]) != 0) {
-            out.template Steps<includeQuiet, 8, 19, 21, 12, -8, -19, -21, -12>(s, side.EnemyColour);
+            out.template Steps<lists, 8, 19, 21, 12, -8, -19, -21, -12>(s, side.EnemyColour);
           }
           break;
         case side.Bishop:
-          out.template Rays<includeQuiet, -9, -11, 9, 11>(s, side.EnemyColour);
+          out.template Rays<lists, -9, -11, 9, 11>(s, side.EnemyColour);
           break;
         case side.Rook:
-          out.template Rays<includeQuiet, -10, -1, 1, 10>(s, side.EnemyColour);
+          out.template Rays<lists, -10, -1, 1, 10>(s, side.EnemyColour);
           break;
         case side.Queen:
-          out.template Rays<includeQuiet, -9, -11, 9, 11, -10, -1, 1, 10>(s, side.EnemyColour);
+          out.template Rays<lists, -9, -11, 9, 11, -10, -1, 1, 10>(s, side.EnemyColour);
           break;
         default:
           if (includeQuiet || (out.enemies & Reach.king[s]) != 0) {
-            out.template Steps<includeQuiet, 9, 10, 11, 1, -9, -10, -11, -1>(s, side.EnemyColour);
+            out.template Steps<lists, 9, 10, 11, 1, -9, -10, -11, -1>(s, side.EnemyColour);
           }
           break;
       }
@@ -242,15 +254,17 @@ void Generate(const Position& position, const TriedMoves& tried, RawMoveList& ra
       out.Quiet(home, home + 2, KindSpecial);
     }
   }
-  const int ep = position.EpSquare;
-  if (ep != 0 && IsPlayingSquare(ep)) {
-    for (const int from : {ep + side.EnPassantFirst, ep - side.EnPassantFirst}) {
-      if (board[from] == side.Pawn) out.Capture(from, ep + side.Forward, KindEnPassant, 0, 0);
+  if constexpr (WithCaptures(lists)) {
+    const int ep = position.EpSquare;
+    if (ep != 0 && IsPlayingSquare(ep)) {
+      for (const int from : {ep + side.EnPassantFirst, ep - side.EnPassantFirst}) {
+        if (board[from] == side.Pawn) out.Capture(from, ep + side.Forward, KindEnPassant, 0, 0);
+      }
     }
+    captures.Cursor = out.top;
+    captures.SavedCursor = out.top;
   }
   raw.Cursor = int(out.quiet - raw.Entries) - 1;
-  captures.Cursor = out.top;
-  captures.SavedCursor = out.top;
 }
 
 }  // namespace
@@ -259,14 +273,24 @@ void GenerateNodeMoves(const Position& position, bool whiteToMove, bool includeQ
                        const TriedMoves& tried, RawMoveList& raw, CaptureList& captures) {
   if (whiteToMove) {
     if (includeQuiet) {
-      Generate<WhiteSide, true>(position, tried, raw, captures);
+      Generate<WhiteSide, Lists::Both>(position, tried, raw, captures);
     } else {
-      Generate<WhiteSide, false>(position, tried, raw, captures);
+      Generate<WhiteSide, Lists::Captures>(position, tried, raw, captures);
     }
   } else if (includeQuiet) {
-    Generate<BlackSide, true>(position, tried, raw, captures);
+    Generate<BlackSide, Lists::Both>(position, tried, raw, captures);
   } else {
-    Generate<BlackSide, false>(position, tried, raw, captures);
+    Generate<BlackSide, Lists::Captures>(position, tried, raw, captures);
+  }
+}
+
+void GenerateQuietMoves(const Position& position, bool whiteToMove, RawMoveList& raw,
+                        CaptureList& untouched) {
+  static const TriedMoves noneTried;
+  if (whiteToMove) {
+    Generate<WhiteSide, Lists::Quiets>(position, noneTried, raw, untouched);
+  } else {
+    Generate<BlackSide, Lists::Quiets>(position, noneTried, raw, untouched);
   }
 }
 

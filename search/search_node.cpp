@@ -753,9 +753,9 @@ bool Node::MoveLoop() {
     buffers_.Tried.Append(first[i]);
     if (SearchChild(first[i], KillerRule::Record)) return true;
   }
-  // 3. Generate and order the captures.
-  GenerateNodeMoves(pos_, side_, fullWidth_, buffers_.Tried, buffers_.Raw, buffers_.Captures);
-  const int quietStart = buffers_.Raw.Cursor;
+  // 3. Generate and order the captures. The quiet moves wait for step 9: most nodes never get
+  // there.
+  GenerateNodeMoves(pos_, side_, false, buffers_.Tried, buffers_.Raw, buffers_.Captures);
   const int arrival = move_.To;
   Move next;
   auto more = [&next](Move move) {
@@ -803,7 +803,7 @@ bool Node::MoveLoop() {
     if (FutilityExit()) return true;
   }
   // 9. Quiet moves, far from the horizon first probed two plies shallower.
-  buffers_.Raw.Cursor = quietStart;
+  GenerateQuietMoves(pos_, side_, buffers_.Raw, buffers_.Captures);
   deferredCount_ = 0;
   const bool preSearch =
       depthUsed_ < IterationDepth - 4 && ply_ > 1 && ReductionMark[ply_ - 1] <= 0;
