@@ -30,6 +30,29 @@ class MoveListsTest : public SearchTest {
     }
     return moves;
   }
+
+  // The same as a full-width node takes them: the captures walked alone first, the quiet moves
+  // walked alone when it gets to them, with the capture list's reading left where it stood.
+  static std::vector<Move> MovesInTwoWalks(const Position& position, bool whiteToMove,
+                                           const TriedMoves& tried) {
+    RawMoveList raw;
+    CaptureList captures;
+    GenerateNodeMoves(position, whiteToMove, false, tried, raw, captures);
+    std::vector<Move> moves;
+    for (Move m = NextListedCapture(captures, false, 0); m.Kind != KindListStart;
+         m = NextListedCapture(captures, false, 0)) {
+      moves.push_back(m);
+    }
+    const CaptureList before = captures;
+    GenerateQuietMoves(position, whiteToMove, raw, captures);
+    EXPECT_EQ(captures.Cursor, before.Cursor);
+    EXPECT_EQ(captures.SavedCursor, before.SavedCursor);
+    for (Move m = NextQuietMove(raw, tried); m.Kind != KindListStart;
+         m = NextQuietMove(raw, tried)) {
+      moves.push_back(m);
+    }
+    return moves;
+  }
 };
 
 // Published counts up to 200000 leaves, through the search's generators, pickers, make-move and
@@ -104,8 +127,9 @@ std::vector<Move> ReferenceOrder(const Position& position, bool whiteToMove, boo
 }
 
 // The one-walk generator must give exactly the order of the raw list followed by the capture
-// pass: every search decision rests on it. Checked on the perft positions and their children,
-// for both sides, both kinds of node, with and without tried moves.
+// pass, and so must the two walks a full-width node makes: every search decision rests on it.
+// Checked on the perft positions and their children, for both sides, both kinds of node, with
+// and without tried moves.
 TEST_F(MoveListsTest, NodeListsFollowTheRawGeneratorsOrder) {
   std::vector<Position> positions;
   std::string lastFen;
@@ -130,12 +154,18 @@ TEST_F(MoveListsTest, NodeListsFollowTheRawGeneratorsOrder) {
       for (bool fullWidth : {true, false}) {
         const std::vector<Move> all = Moves(position, whiteToMove, fullWidth);
         ASSERT_EQ(all, ReferenceOrder(position, whiteToMove, fullWidth, TriedMoves{}));
+        if (fullWidth) {
+          ASSERT_EQ(MovesInTwoWalks(position, whiteToMove, TriedMoves{}), all);
+        }
         if (all.size() < 2) continue;
         TriedMoves tried;
         tried.Append(all.front());
         tried.Append(all[all.size() / 2]);
-        ASSERT_EQ(Moves(position, whiteToMove, fullWidth, tried),
-                  ReferenceOrder(position, whiteToMove, fullWidth, tried));
+        const std::vector<Move> rest = Moves(position, whiteToMove, fullWidth, tried);
+        ASSERT_EQ(rest, ReferenceOrder(position, whiteToMove, fullWidth, tried));
+        if (fullWidth) {
+          ASSERT_EQ(MovesInTwoWalks(position, whiteToMove, tried), rest);
+        }
       }
     }
   }
