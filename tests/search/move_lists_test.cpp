@@ -19,15 +19,8 @@ class MoveListsTest : public SearchTest {
     CaptureList captures;
     GenerateNodeMoves(position, whiteToMove, fullWidth, tried, raw, captures);
     std::vector<Move> moves;
-    for (Move m = NextListedCapture(captures, false, 0); m.Kind != KindListStart;
-         m = NextListedCapture(captures, false, 0)) {
-      moves.push_back(m);
-    }
-    if (!fullWidth) return moves;  // capture-only nodes never take quiet moves
-    for (Move m = NextQuietMove(raw, tried); m.Kind != KindListStart;
-         m = NextQuietMove(raw, tried)) {
-      moves.push_back(m);
-    }
+    TakeCaptures(captures, moves);
+    if (fullWidth) TakeQuietMoves(raw, tried, moves);  // capture-only nodes never take them
     return moves;
   }
 
@@ -39,19 +32,26 @@ class MoveListsTest : public SearchTest {
     CaptureList captures;
     GenerateNodeMoves(position, whiteToMove, false, tried, raw, captures);
     std::vector<Move> moves;
-    for (Move m = NextListedCapture(captures, false, 0); m.Kind != KindListStart;
-         m = NextListedCapture(captures, false, 0)) {
-      moves.push_back(m);
-    }
+    TakeCaptures(captures, moves);
     const CaptureList before = captures;
     GenerateQuietMoves(position, whiteToMove, raw, captures);
     EXPECT_EQ(captures.Cursor, before.Cursor);
     EXPECT_EQ(captures.SavedCursor, before.SavedCursor);
+    TakeQuietMoves(raw, tried, moves);
+    return moves;
+  }
+
+  static void TakeCaptures(CaptureList& captures, std::vector<Move>& moves) {
+    for (Move m = NextListedCapture(captures, false, 0); m.Kind != KindListStart;
+         m = NextListedCapture(captures, false, 0)) {
+      moves.push_back(m);
+    }
+  }
+  static void TakeQuietMoves(RawMoveList& raw, const TriedMoves& tried, std::vector<Move>& moves) {
     for (Move m = NextQuietMove(raw, tried); m.Kind != KindListStart;
          m = NextQuietMove(raw, tried)) {
       moves.push_back(m);
     }
-    return moves;
   }
 };
 
