@@ -167,15 +167,20 @@ struct NodeListWriter {
 };
 
 // The quiet list comes out the same whether it is walked with the captures or alone, and so
-// does the capture list; only the lists asked for are written.
+// does the capture list; only the lists asked for are written (a quiet walk has no capture
+// list: captures is null).
 template <const NodeSide& side, Lists lists>
 void Generate(const Position& position, const TriedMoves& tried, RawMoveList& raw,
-              CaptureList& captures) {
+              CaptureList* captures) {
   constexpr bool includeQuiet = WithQuiets(lists);
   const PieceCode* board = position.Board;
   raw.Entries[0] = ListStartMove;
-  if constexpr (WithCaptures(lists)) captures.Pairs[0] = CaptureEntry{ListStartMove, 0};
-  NodeListWriter out{board, tried, raw.Entries + 1, raw.Entries + RawListSize, captures.Pairs};
+  CaptureEntry* pairs = nullptr;
+  if constexpr (WithCaptures(lists)) {
+    pairs = captures->Pairs;
+    pairs[0] = CaptureEntry{ListStartMove, 0};
+  }
+  NodeListWriter out{board, tried, raw.Entries + 1, raw.Entries + RawListSize, pairs};
   if constexpr (!includeQuiet) out.enemies = ColourSquares(position, side.EnemyColour);
   for (int rank = 1; rank <= 8; ++rank) {
     const std::uint64_t bytes = RankBytes(position, rank);
@@ -261,8 +266,8 @@ void Generate(const Position& position, const TriedMoves& tried, RawMoveList& ra
         if (board[from] == side.Pawn) out.Capture(from, ep + side.Forward, KindEnPassant, 0, 0);
       }
     }
-    captures.Cursor = out.top;
-    captures.SavedCursor = out.top;
+    captures->Cursor = out.top;
+    captures->SavedCursor = out.top;
   }
   raw.Cursor = int(out.quiet - raw.Entries) - 1;
 }
@@ -273,24 +278,23 @@ void GenerateNodeMoves(const Position& position, bool whiteToMove, bool includeQ
                        const TriedMoves& tried, RawMoveList& raw, CaptureList& captures) {
   if (whiteToMove) {
     if (includeQuiet) {
-      Generate<WhiteSide, Lists::Both>(position, tried, raw, captures);
+      Generate<WhiteSide, Lists::Both>(position, tried, raw, &captures);
     } else {
-      Generate<WhiteSide, Lists::Captures>(position, tried, raw, captures);
+      Generate<WhiteSide, Lists::Captures>(position, tried, raw, &captures);
     }
   } else if (includeQuiet) {
-    Generate<BlackSide, Lists::Both>(position, tried, raw, captures);
+    Generate<BlackSide, Lists::Both>(position, tried, raw, &captures);
   } else {
-    Generate<BlackSide, Lists::Captures>(position, tried, raw, captures);
+    Generate<BlackSide, Lists::Captures>(position, tried, raw, &captures);
   }
 }
 
-void GenerateQuietMoves(const Position& position, bool whiteToMove, RawMoveList& raw,
-                        CaptureList& untouched) {
-  static const TriedMoves noneTried;
+void GenerateQuietMoves(const Position& position, bool whiteToMove, RawMoveList& raw) {
+  static const TriedMoves noneTried;  // only captures are checked against tried moves
   if (whiteToMove) {
-    Generate<WhiteSide, Lists::Quiets>(position, noneTried, raw, untouched);
+    Generate<WhiteSide, Lists::Quiets>(position, noneTried, raw, nullptr);
   } else {
-    Generate<BlackSide, Lists::Quiets>(position, noneTried, raw, untouched);
+    Generate<BlackSide, Lists::Quiets>(position, noneTried, raw, nullptr);
   }
 }
 

@@ -240,10 +240,8 @@ struct TriedMoves {
 // the raw generator's list of position/.
 void GenerateNodeMoves(const Position& position, bool whiteToMove, bool includeQuiet,
                        const TriedMoves& tried, RawMoveList& raw, CaptureList& captures);
-// The raw list alone, the same as GenerateNodeMoves with includeQuiet writes; the capture list
-// is neither read nor written.
-void GenerateQuietMoves(const Position& position, bool whiteToMove, RawMoveList& raw,
-                        CaptureList& untouched);
+// The raw list alone, the same as GenerateNodeMoves with includeQuiet writes.
+void GenerateQuietMoves(const Position& position, bool whiteToMove, RawMoveList& raw);
 // The next capture, or ListStartMove at the end. recaptureSquare: where the node's move arrived.
 Move NextListedCapture(CaptureList& captures, bool recapturesOnly, int recaptureSquare);
 Move NextGoodCapture(const Position& position, bool whiteToMove, CaptureList& captures,

@@ -803,7 +803,7 @@ bool Node::MoveLoop() {
     if (FutilityExit()) return true;
   }
   // 9. Quiet moves, far from the horizon first probed two plies shallower.
-  GenerateQuietMoves(pos_, side_, buffers_.Raw, buffers_.Captures);
+  GenerateQuietMoves(pos_, side_, buffers_.Raw);
   deferredCount_ = 0;
   const bool preSearch =
       depthUsed_ < IterationDepth - 4 && ply_ > 1 && ReductionMark[ply_ - 1] <= 0;

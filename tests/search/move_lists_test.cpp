@@ -34,7 +34,7 @@ class MoveListsTest : public SearchTest {
     std::vector<Move> moves;
     TakeCaptures(captures, moves);
     const CaptureList before = captures;
-    GenerateQuietMoves(position, whiteToMove, raw, captures);
+    GenerateQuietMoves(position, whiteToMove, raw);
     EXPECT_EQ(captures.Cursor, before.Cursor);
     EXPECT_EQ(captures.SavedCursor, before.SavedCursor);
     TakeQuietMoves(raw, tried, moves);
