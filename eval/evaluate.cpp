@@ -3,6 +3,7 @@
 // different rules on purpose: the engine's own side gets more and finer terms.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cstring>
 
@@ -52,12 +53,10 @@ struct ScanState {
   int raceBlack = 1;
   int whiteSlot = 0;
   int blackSlot = 8;
-  // Pawns by colour and how many stand on dark squares, and the pieces the pawns attack; the
-  // bishop-colour and threat terms are made from these counts after the scan.
-  int whitePawns = 0;
-  int whitePawnsDark = 0;
-  int blackPawns = 0;
-  int blackPawnsDark = 0;
+  // All white-coded and all black-coded men as bitboards of the pawn layout, and the pieces the
+  // pawns attack; the threat terms are made from these after the scan.
+  std::uint64_t whiteMen = 0;
+  std::uint64_t blackMen = 0;
   int whiteThreats = 0;
   int blackThreats = 0;
   // Lines to the black rooks and bishops are judged after the scan, when all of them are known.
@@ -387,56 +386,137 @@ void BlackQueenTerms(ScanState& scan, int s) {
   if (RankOf[s] == 2) ++scan.blackHeavyOnRank2;
 }
 
-void WhitePawnTerms(ScanState& scan, int s) {
+// The pawns are not visited one by one: their terms are read off bitboards of the pawn layout
+// (bit 8 * (file - 1) + (rank - 1)), the pawns' own kept in the record and the scan's of all
+// white-coded and all black-coded men, gathered one rank at a time. Over the eight codes of a
+// rank (RankBytes), pawns are the only codes with bit 5, white-coded men have bit 0 and
+// black-coded ones bit 1.
+constexpr std::uint64_t LowBits = EachByte(1);
+constexpr std::uint64_t WhiteMenBits(std::uint64_t bytes, int rank) {
+  return (bytes & LowBits) << (rank - 1);
+}
+constexpr std::uint64_t BlackMenBits(std::uint64_t bytes, int rank) {
+  return (bytes >> 1 & LowBits) << (rank - 1);
+}
+// Bit 7 of each byte that holds a man other than a pawn, or a pawn of one colour.
+constexpr std::uint64_t PieceBytes(std::uint64_t bytes) {
+  return OccupiedMask(bytes) & ~(bytes << 2);
+}
+constexpr std::uint64_t PawnBytes(std::uint64_t bytes, int colour) {
+  return bytes << 2 & bytes << (8 - colour) & EachByte(0x80);
+}
+
+constexpr std::uint64_t MakeDarkBits() {
+  std::uint64_t bits = 0;
+  for (int bit = 0; bit < 64; ++bit) {
+    if (((bit >> 3) + (bit & 7)) % 2 == 0) bits |= std::uint64_t{1} << bit;  // a1 is dark
+  }
+  return bits;
+}
+constexpr std::uint64_t DarkBits = MakeDarkBits();
+
+// A population count in plain operations: the processors the package must run on may lack the
+// instruction, and the library's fallback is a call.
+int CountBits(std::uint64_t x) {
+  x -= x >> 1 & EachByte(0x55);
+  x = (x & EachByte(0x33)) + (x >> 2 & EachByte(0x33));
+  x = (x + (x >> 4)) & EachByte(0x0F);
+  return static_cast<int>((x * EachByte(1)) >> 56);
+}
+
+// Threats are counted per pawn and target, so a man attacked by two pawns counts twice.
+int ThreatCount(std::uint64_t targets) {
+  int n = 0;
+  for (; targets != 0; targets &= targets - 1) ++n;  // nearly always none or one
+  return n;
+}
+
+// The record's pawn bitboards are kept up to date by every move the search evaluates after.
+[[maybe_unused]] bool PawnBitboardsMatch(const Position& position, const NodeState& state) {
+  NodeState fresh = state;
+  BuildPawnBitboards(fresh, position);
+  return fresh.PawnsWhite == state.PawnsWhite && fresh.PawnsBlack == state.PawnsBlack;
+}
+
+// The square of a bit of the pawn layout.
+constexpr int BitSquare(int bit) { return 10 * (bit & 7) + 21 + (bit >> 3); }
+
+// The pawn lists in the order of the walk from a1 to h8, white in slots 0..7, black in 8..15.
+void ListPawns(ScanState& scan) {
   NodeState& state = scan.state;
-  if (scan.pawnsChanged) {
-    assert(scan.whiteSlot < 8);
-    if (scan.whiteSlot < 8) state.PawnSquares[scan.whiteSlot++] = static_cast<std::int8_t>(s);
-  }
-  if (scan.blackMargin <= 0) {
-    scan.raceWhite = std::max<int>(scan.raceWhite, SquareDistance[s][scan.position.KingBlack]);
-  }
-  ++scan.whitePawns;
-  scan.whitePawnsDark += DarkSquare[s];
-  if (s < 40) {
-    const PieceCode ahead = scan.At(s + 10);
-    if (IsBlackPiece(ahead)) {
-      if (ahead == BlackKnight) {
-        if (EdgeFile[s] == 0) scan.positional -= 15;
-      } else if (ahead == BlackRook) {
-        if (EdgeFile[s] == 0) scan.positional -= 10;
-      } else {
-        scan.positional -= 15;
+  for (int rank = 2; rank <= 7; ++rank) {
+    const std::uint64_t bytes = RankBytes(scan.position, rank);
+    for (std::uint64_t m = PawnBytes(bytes, WhiteColour); m != 0; m &= m - 1) {
+      assert(scan.whiteSlot < 8);
+      if (scan.whiteSlot < 8) {
+        state.PawnSquares[scan.whiteSlot++] = static_cast<std::int8_t>(MaskSquare(rank, m));
       }
     }
-    if ((s == 34 || s == 35) && ahead != Empty) scan.positional -= 10;
-  }
-  // Threats; the pawn that just moved does not count (nor the piece that did: PawnThreats).
-  if (s != scan.lastMove.To) {
-    scan.whiteThreats += BlackThreatTargets[scan.At(s + 9)] + BlackThreatTargets[scan.At(s + 11)];
+    for (std::uint64_t m = PawnBytes(bytes, BlackColour); m != 0; m &= m - 1) {
+      assert(scan.blackSlot < 16);
+      if (scan.blackSlot < 16) {
+        state.PawnSquares[scan.blackSlot++] = static_cast<std::int8_t>(MaskSquare(rank, m));
+      }
+    }
   }
 }
 
-void BlackPawnTerms(ScanState& scan, int s) {
-  NodeState& state = scan.state;
-  if (scan.pawnsChanged) {
-    assert(scan.blackSlot < 16);
-    if (scan.blackSlot < 16) state.PawnSquares[scan.blackSlot++] = static_cast<std::int8_t>(s);
-  }
-  if (scan.whiteMargin <= 0) {
-    scan.raceBlack = std::max<int>(scan.raceBlack, SquareDistance[s][scan.position.KingWhite]);
-  }
-  ++scan.blackPawns;
-  scan.blackPawnsDark += DarkSquare[s];
-  if (s > 80) {
-    const PieceCode ahead = scan.At(s - 10);
-    if (IsWhitePiece(ahead) && ahead != WhitePawn && EdgeFile[s] == 0) {
-      scan.positional += ahead == WhiteRook ? 10 : 15;
+// A white pawn on rank 2 with a black-coded man right in front, a black one on rank 7 with a
+// white-coded piece in front; a man in front of the d2- or e2-pawn.
+void BlockedPawns(ScanState& scan) {
+  const Position& position = scan.position;
+  const std::uint64_t rank2 = RankBytes(position, 2), rank3 = RankBytes(position, 3);
+  for (std::uint64_t m = PawnBytes(rank2, WhiteColour) & rank3 << 6; m != 0; m &= m - 1) {
+    const int s = MaskSquare(2, m);
+    const PieceCode ahead = scan.At(s + 10);
+    if (ahead == BlackKnight) {
+      if (EdgeFile[s] == 0) scan.positional -= 15;
+    } else if (ahead == BlackRook) {
+      if (EdgeFile[s] == 0) scan.positional -= 10;
+    } else {
+      scan.positional -= 15;
     }
   }
-  if (s != scan.lastMove.To) {
-    scan.blackThreats += WhiteThreatTargets[scan.At(s - 9)] + WhiteThreatTargets[scan.At(s - 11)];
+  for (const int s : {34, 35}) {
+    if (scan.At(s) == WhitePawn && scan.At(s + 10) != Empty) scan.positional -= 10;
   }
+  const std::uint64_t rank7 = RankBytes(position, 7), rank6 = RankBytes(position, 6);
+  for (std::uint64_t m = PawnBytes(rank7, BlackColour) & rank6 << 7 & ~(rank6 << 2); m != 0;
+       m &= m - 1) {
+    const int s = MaskSquare(7, m);
+    if (EdgeFile[s] == 0) scan.positional += scan.At(s - 10) == WhiteRook ? 10 : 15;
+  }
+}
+
+// The pawn terms of the scan: the race of the pawns against the enemy king, pawns held up on
+// their first step, and the pieces the pawns attack. The pawn that just moved does not count
+// its threats (nor is the piece that did counted as threatened: PawnCountTerms).
+void PawnTerms(ScanState& scan) {
+  const Position& position = scan.position;
+  const NodeState& state = scan.state;
+  if (scan.blackMargin <= 0) {
+    for (std::uint64_t m = state.PawnsWhite; m != 0; m &= m - 1) {
+      const int s = BitSquare(std::countr_zero(m));
+      scan.raceWhite = std::max<int>(scan.raceWhite, SquareDistance[s][position.KingBlack]);
+    }
+  }
+  if (scan.whiteMargin <= 0) {
+    for (std::uint64_t m = state.PawnsBlack; m != 0; m &= m - 1) {
+      const int s = BitSquare(std::countr_zero(m));
+      scan.raceBlack = std::max<int>(scan.raceBlack, SquareDistance[s][position.KingWhite]);
+    }
+  }
+  BlockedPawns(scan);
+  const std::uint64_t moved = scan.lastMove.To < PawnMaskSize ? SquareBit[scan.lastMove.To] : 0;
+  const std::uint64_t white = state.PawnsWhite & ~moved, black = state.PawnsBlack & ~moved;
+  const std::uint64_t whiteTargets = scan.whiteMen & ~state.PawnsWhite;
+  const std::uint64_t blackTargets = scan.blackMen & ~state.PawnsBlack;
+  // Up and right is 9 bits on, up and left 7 bits back; pawns never stand on rank 1 or 8, so
+  // no step leaves its file's run of bits.
+  scan.whiteThreats =
+      ThreatCount((white << 9) & blackTargets) + ThreatCount((white >> 7) & blackTargets);
+  scan.blackThreats =
+      ThreatCount((black << 7) & whiteTargets) + ThreatCount((black >> 9) & whiteTargets);
 }
 
 void WhiteKingTerms(ScanState& scan, int s) {
@@ -544,10 +624,16 @@ void LinedUpPieces(ScanState& scan) {
 // attacks its square, and that is taken off here.
 void PawnCountTerms(const ScanState& scan) {
   NodeState& state = scan.state;
-  state.PositionalScore -= 4 * (scan.whitePawnsDark * state.DarkBishopsWhite +
-                                (scan.whitePawns - scan.whitePawnsDark) * state.LightBishopsWhite);
-  state.PositionalScore += 4 * (scan.blackPawnsDark * state.DarkBishopsBlack +
-                                (scan.blackPawns - scan.blackPawnsDark) * state.LightBishopsBlack);
+  if ((state.DarkBishopsWhite | state.LightBishopsWhite) != 0) {
+    const int dark = CountBits(state.PawnsWhite & DarkBits);
+    const int light = CountBits(state.PawnsWhite & ~DarkBits);
+    state.PositionalScore -= 4 * (dark * state.DarkBishopsWhite + light * state.LightBishopsWhite);
+  }
+  if ((state.DarkBishopsBlack | state.LightBishopsBlack) != 0) {
+    const int dark = CountBits(state.PawnsBlack & DarkBits);
+    const int light = CountBits(state.PawnsBlack & ~DarkBits);
+    state.PositionalScore += 4 * (dark * state.DarkBishopsBlack + light * state.LightBishopsBlack);
+  }
   int whiteThreats = scan.whiteThreats, blackThreats = scan.blackThreats;
   const int to = scan.lastMove.To;
   if (to >= 21 && to <= 98) {
@@ -602,9 +688,13 @@ void Evaluate(Position& position, NodeState& state, bool whiteToMove, Move lastM
   state.PositionalScore = 0;
   state.PieceSquareScore = 0;
 
-  // 5. The board scan, a1 to h8, over the occupied squares.
+  // 5. The board scan, a1 to h8, over the pieces; the pawns' terms are taken after it.
+  assert(PawnBitboardsMatch(position, state));
   for (int rank = 1; rank <= 8; ++rank) {
-    for (std::uint64_t men = OccupiedMask(RankBytes(position, rank)); men != 0; men &= men - 1) {
+    const std::uint64_t bytes = RankBytes(position, rank);
+    scan.whiteMen |= WhiteMenBits(bytes, rank);
+    scan.blackMen |= BlackMenBits(bytes, rank);
+    for (std::uint64_t men = PieceBytes(bytes); men != 0; men &= men - 1) {
       const int s = MaskSquare(rank, men);
       switch (position.Board[s]) {
         case WhiteKnight:
@@ -632,12 +722,6 @@ void Evaluate(Position& position, NodeState& state, bool whiteToMove, Move lastM
         case BlackQueen:
           BlackQueenTerms(scan, s);
           break;
-        case WhitePawn:
-          WhitePawnTerms(scan, s);
-          break;
-        case BlackPawn:
-          BlackPawnTerms(scan, s);
-          break;
         case WhiteKing:
           WhiteKingTerms(scan, s);
           break;
@@ -650,6 +734,8 @@ void Evaluate(Position& position, NodeState& state, bool whiteToMove, Move lastM
     }
   }
 
+  if (pawnsChanged) ListPawns(scan);
+  PawnTerms(scan);
   state.PositionalScore = scan.positional;
   state.PieceSquareScore = scan.pieceSquare;
 
