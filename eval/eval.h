@@ -95,9 +95,10 @@ void Evaluate(Position& position, NodeState& state, bool whiteToMove, Move lastM
 // The weighted sum of the evaluation fields, which the search keeps in EvaluationSum.
 int WeightedSum(const NodeState& state);
 
-// Pawn bitboards: rebuilt at a search root, kept up to date after each move that changes pawns.
+// The record's bitboards, rebuilt at a search root: the men (Men, which the search's make-move
+// keeps up to date) and the pawn bitboards, kept up to date after each move that changes pawns.
 // captured is the code that stood on the destination or was taken en passant, 0 if none.
-void BuildPawnBitboards(NodeState& state, const Position& position);
+void BuildBitboards(NodeState& state, const Position& position);
 void UpdatePawnBitboards(Move move, PieceCode captured, NodeState& state, const Position& position);
 
 // The passes Evaluate runs after its board scan.

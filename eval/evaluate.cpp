@@ -3,7 +3,6 @@
 // different rules on purpose: the engine's own side gets more and finer terms.
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cassert>
 #include <cstring>
 
@@ -53,10 +52,7 @@ struct ScanState {
   int raceBlack = 1;
   int whiteSlot = 0;
   int blackSlot = 8;
-  // All white-coded and all black-coded men as bitboards of the pawn layout, and the pieces the
-  // pawns attack; the threat terms are made from these after the scan.
-  std::uint64_t whiteMen = 0;
-  std::uint64_t blackMen = 0;
+  // The pieces the pawns attack; the threat terms are made from these counts after the scan.
   int whiteThreats = 0;
   int blackThreats = 0;
   // Lines to the black rooks and bishops are judged after the scan, when all of them are known.
@@ -386,22 +382,9 @@ void BlackQueenTerms(ScanState& scan, int s) {
   if (RankOf[s] == 2) ++scan.blackHeavyOnRank2;
 }
 
-// The pawns are not visited one by one: their terms are read off bitboards of the pawn layout
-// (bit 8 * (file - 1) + (rank - 1)), the pawns' own kept in the record and the scan's of all
-// white-coded and all black-coded men, gathered one rank at a time. Over the eight codes of a
-// rank (RankBytes), pawns are the only codes with bit 5, white-coded men have bit 0 and
-// black-coded ones bit 1.
-constexpr std::uint64_t LowBits = EachByte(1);
-constexpr std::uint64_t WhiteMenBits(std::uint64_t bytes, int rank) {
-  return (bytes & LowBits) << (rank - 1);
-}
-constexpr std::uint64_t BlackMenBits(std::uint64_t bytes, int rank) {
-  return (bytes >> 1 & LowBits) << (rank - 1);
-}
-// Bit 7 of each byte that holds a man other than a pawn, or a pawn of one colour.
-constexpr std::uint64_t PieceBytes(std::uint64_t bytes) {
-  return OccupiedMask(bytes) & ~(bytes << 2);
-}
+// The pawns are not visited one by one: their terms are read off the record's words of squares
+// (Men). Over the eight codes of a rank (RankBytes), pawns are the only codes with bit 5,
+// white-coded men have bit 0 and black-coded ones bit 1.
 constexpr std::uint64_t PawnBytes(std::uint64_t bytes, int colour) {
   return bytes << 2 & bytes << (8 - colour) & EachByte(0x80);
 }
@@ -431,33 +414,24 @@ int ThreatCount(std::uint64_t targets) {
   return n;
 }
 
-// The record's pawn bitboards are kept up to date by every move the search evaluates after.
-[[maybe_unused]] bool PawnBitboardsMatch(const Position& position, const NodeState& state) {
+// The record's bitboards are kept up to date by every move the search evaluates after.
+[[maybe_unused]] bool BitboardsMatch(const Position& position, const NodeState& state) {
   NodeState fresh = state;
-  BuildPawnBitboards(fresh, position);
-  return fresh.PawnsWhite == state.PawnsWhite && fresh.PawnsBlack == state.PawnsBlack;
+  BuildBitboards(fresh, position);
+  return fresh.PawnsWhite == state.PawnsWhite && fresh.PawnsBlack == state.PawnsBlack &&
+         fresh.Men == state.Men;
 }
-
-// The square of a bit of the pawn layout.
-constexpr int BitSquare(int bit) { return 10 * (bit & 7) + 21 + (bit >> 3); }
 
 // The pawn lists in the order of the walk from a1 to h8, white in slots 0..7, black in 8..15.
 void ListPawns(ScanState& scan) {
   NodeState& state = scan.state;
-  for (int rank = 2; rank <= 7; ++rank) {
-    const std::uint64_t bytes = RankBytes(scan.position, rank);
-    for (std::uint64_t m = PawnBytes(bytes, WhiteColour); m != 0; m &= m - 1) {
-      assert(scan.whiteSlot < 8);
-      if (scan.whiteSlot < 8) {
-        state.PawnSquares[scan.whiteSlot++] = static_cast<std::int8_t>(MaskSquare(rank, m));
-      }
-    }
-    for (std::uint64_t m = PawnBytes(bytes, BlackColour); m != 0; m &= m - 1) {
-      assert(scan.blackSlot < 16);
-      if (scan.blackSlot < 16) {
-        state.PawnSquares[scan.blackSlot++] = static_cast<std::int8_t>(MaskSquare(rank, m));
-      }
-    }
+  for (std::uint64_t m = state.Men.White & state.Men.Pawns; m != 0; m &= m - 1) {
+    assert(scan.whiteSlot < 8);
+    if (scan.whiteSlot < 8) state.PawnSquares[scan.whiteSlot++] = std::int8_t(FirstSquare(m));
+  }
+  for (std::uint64_t m = state.Men.Black & state.Men.Pawns; m != 0; m &= m - 1) {
+    assert(scan.blackSlot < 16);
+    if (scan.blackSlot < 16) state.PawnSquares[scan.blackSlot++] = std::int8_t(FirstSquare(m));
   }
 }
 
@@ -493,30 +467,31 @@ void BlockedPawns(ScanState& scan) {
 // its threats (nor is the piece that did counted as threatened: PawnCountTerms).
 void PawnTerms(ScanState& scan) {
   const Position& position = scan.position;
-  const NodeState& state = scan.state;
+  const Occupancy& men = scan.state.Men;
+  const std::uint64_t whitePawns = men.White & men.Pawns, blackPawns = men.Black & men.Pawns;
   if (scan.blackMargin <= 0) {
-    for (std::uint64_t m = state.PawnsWhite; m != 0; m &= m - 1) {
-      const int s = BitSquare(std::countr_zero(m));
+    for (std::uint64_t m = whitePawns; m != 0; m &= m - 1) {
+      const int s = FirstSquare(m);
       scan.raceWhite = std::max<int>(scan.raceWhite, SquareDistance[s][position.KingBlack]);
     }
   }
   if (scan.whiteMargin <= 0) {
-    for (std::uint64_t m = state.PawnsBlack; m != 0; m &= m - 1) {
-      const int s = BitSquare(std::countr_zero(m));
+    for (std::uint64_t m = blackPawns; m != 0; m &= m - 1) {
+      const int s = FirstSquare(m);
       scan.raceBlack = std::max<int>(scan.raceBlack, SquareDistance[s][position.KingWhite]);
     }
   }
   BlockedPawns(scan);
-  const std::uint64_t moved = scan.lastMove.To < PawnMaskSize ? SquareBit[scan.lastMove.To] : 0;
-  const std::uint64_t white = state.PawnsWhite & ~moved, black = state.PawnsBlack & ~moved;
-  const std::uint64_t whiteTargets = scan.whiteMen & ~state.PawnsWhite;
-  const std::uint64_t blackTargets = scan.blackMen & ~state.PawnsBlack;
-  // Up and right is 9 bits on, up and left 7 bits back; pawns never stand on rank 1 or 8, so
-  // no step leaves its file's run of bits.
-  scan.whiteThreats =
-      ThreatCount((white << 9) & blackTargets) + ThreatCount((white >> 7) & blackTargets);
-  scan.blackThreats =
-      ThreatCount((black << 7) & whiteTargets) + ThreatCount((black >> 9) & whiteTargets);
+  const int to = scan.lastMove.To;
+  const std::uint64_t moved = to < 120 ? OccupancyBit(to) : 0;
+  const std::uint64_t white = whitePawns & ~moved, black = blackPawns & ~moved;
+  const std::uint64_t whiteTargets = men.White & ~men.Pawns;
+  const std::uint64_t blackTargets = men.Black & ~men.Pawns;
+  // A rank up is 8 bits on; a step across the a- or h-file lands on the other edge file.
+  scan.whiteThreats = ThreatCount((white << 9) & ~FileABits & blackTargets) +
+                      ThreatCount((white << 7) & ~FileHBits & blackTargets);
+  scan.blackThreats = ThreatCount((black >> 7) & ~FileABits & whiteTargets) +
+                      ThreatCount((black >> 9) & ~FileHBits & whiteTargets);
 }
 
 void WhiteKingTerms(ScanState& scan, int s) {
@@ -624,14 +599,15 @@ void LinedUpPieces(ScanState& scan) {
 // attacks its square, and that is taken off here.
 void PawnCountTerms(const ScanState& scan) {
   NodeState& state = scan.state;
+  const Occupancy& men = state.Men;
   if ((state.DarkBishopsWhite | state.LightBishopsWhite) != 0) {
-    const int dark = CountBits(state.PawnsWhite & DarkBits);
-    const int light = CountBits(state.PawnsWhite & ~DarkBits);
+    const int dark = CountBits(men.White & men.Pawns & DarkBits);
+    const int light = CountBits(men.White & men.Pawns & ~DarkBits);
     state.PositionalScore -= 4 * (dark * state.DarkBishopsWhite + light * state.LightBishopsWhite);
   }
   if ((state.DarkBishopsBlack | state.LightBishopsBlack) != 0) {
-    const int dark = CountBits(state.PawnsBlack & DarkBits);
-    const int light = CountBits(state.PawnsBlack & ~DarkBits);
+    const int dark = CountBits(men.Black & men.Pawns & DarkBits);
+    const int light = CountBits(men.Black & men.Pawns & ~DarkBits);
     state.PositionalScore += 4 * (dark * state.DarkBishopsBlack + light * state.LightBishopsBlack);
   }
   int whiteThreats = scan.whiteThreats, blackThreats = scan.blackThreats;
@@ -689,48 +665,45 @@ void Evaluate(Position& position, NodeState& state, bool whiteToMove, Move lastM
   state.PieceSquareScore = 0;
 
   // 5. The board scan, a1 to h8, over the pieces; the pawns' terms are taken after it.
-  assert(PawnBitboardsMatch(position, state));
-  for (int rank = 1; rank <= 8; ++rank) {
-    const std::uint64_t bytes = RankBytes(position, rank);
-    scan.whiteMen |= WhiteMenBits(bytes, rank);
-    scan.blackMen |= BlackMenBits(bytes, rank);
-    for (std::uint64_t men = PieceBytes(bytes); men != 0; men &= men - 1) {
-      const int s = MaskSquare(rank, men);
-      switch (position.Board[s]) {
-        case WhiteKnight:
-          WhiteKnightTerms(scan, s);
-          break;
-        case BlackKnight:
-          scan.pieceSquare -= 2 * KnightTableBlack[s];
-          scan.positional -= KnightMobility(position, s, BlackKnightTargets);
-          break;
-        case WhiteBishop:
-          WhiteBishopTerms(scan, s);
-          break;
-        case BlackBishop:
-          BlackBishopTerms(scan, s);
-          break;
-        case WhiteRook:
-          WhiteRookTerms(scan, s);
-          break;
-        case BlackRook:
-          BlackRookTerms(scan, s);
-          break;
-        case WhiteQueen:
-          WhiteQueenTerms(scan, s);
-          break;
-        case BlackQueen:
-          BlackQueenTerms(scan, s);
-          break;
-        case WhiteKing:
-          WhiteKingTerms(scan, s);
-          break;
-        case BlackKing:
-          BlackKingTerms(scan, s);
-          break;
-        default:
-          break;
-      }
+  assert(BitboardsMatch(position, state));
+  const Occupancy& men = state.Men;
+  for (std::uint64_t pieces = (men.White | men.Black) & ~men.Pawns; pieces != 0;
+       pieces &= pieces - 1) {
+    const int s = FirstSquare(pieces);
+    switch (position.Board[s]) {
+      case WhiteKnight:
+        WhiteKnightTerms(scan, s);
+        break;
+      case BlackKnight:
+        scan.pieceSquare -= 2 * KnightTableBlack[s];
+        scan.positional -= KnightMobility(position, s, BlackKnightTargets);
+        break;
+      case WhiteBishop:
+        WhiteBishopTerms(scan, s);
+        break;
+      case BlackBishop:
+        BlackBishopTerms(scan, s);
+        break;
+      case WhiteRook:
+        WhiteRookTerms(scan, s);
+        break;
+      case BlackRook:
+        BlackRookTerms(scan, s);
+        break;
+      case WhiteQueen:
+        WhiteQueenTerms(scan, s);
+        break;
+      case BlackQueen:
+        BlackQueenTerms(scan, s);
+        break;
+      case WhiteKing:
+        WhiteKingTerms(scan, s);
+        break;
+      case BlackKing:
+        BlackKingTerms(scan, s);
+        break;
+      default:
+        break;
     }
   }
 

@@ -13,7 +13,8 @@ std::int32_t PassedRaceBlack = 0;
 std::int32_t PassedSumWhite = 0;
 std::int32_t PassedSumBlack = 0;
 
-void BuildPawnBitboards(NodeState& state, const Position& position) {
+void BuildBitboards(NodeState& state, const Position& position) {
+  state.Men = BoardOccupancy(position);
   state.PawnsWhite = 0;
   state.PawnsBlack = 0;
   for (int s = 31; s <= 88; ++s) {

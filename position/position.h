@@ -87,6 +87,17 @@ constexpr Move MoveFromWord(std::uint32_t word) {
               std::uint8_t(word >> 24)};
 }
 
+// The men as words of squares, bit 8 * (rank - 1) + (file - 1): a1 is bit 0, h1 bit 7, h8
+// bit 63, so the set bits taken lowest first visit the squares in the order of the walk from
+// a1 to h8. The search keeps them in its node record, up to date with every move it makes.
+struct Occupancy {
+  std::uint64_t White;  // white-coded men
+  std::uint64_t Black;  // black-coded men
+  std::uint64_t Pawns;  // the pawns of both colours
+
+  friend constexpr bool operator==(const Occupancy&, const Occupancy&) = default;
+};
+
 // ---------------------------------------------------------------------------------------------
 // The search's node record, shared with the evaluation, which fills its evaluation fields.
 
@@ -137,6 +148,7 @@ struct NodeState {
   std::int32_t LightBishopsBlack;
   std::uint64_t PawnsWhite;
   std::uint64_t PawnsBlack;
+  Occupancy Men;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -165,6 +177,38 @@ constexpr std::uint64_t ColourMask(std::uint64_t bytes, int colour) {
 }
 inline int MaskSquare(int rank, std::uint64_t mask) {
   return 10 * rank + 11 + (std::countr_zero(mask) >> 3);
+}
+
+struct SquareBitTable {
+  std::uint64_t bits[120]{};
+};
+constexpr SquareBitTable MakeSquareBits() {
+  SquareBitTable table;
+  for (int rank = 1; rank <= 8; ++rank) {
+    for (int file = 1; file <= 8; ++file) {
+      table.bits[10 * rank + 10 + file] = std::uint64_t{1} << (8 * (rank - 1) + file - 1);
+    }
+  }
+  return table;
+}
+inline constexpr SquareBitTable OccupancyBits = MakeSquareBits();
+// A square's bit; none for the squares around the playing area.
+constexpr std::uint64_t OccupancyBit(int square) { return OccupancyBits.bits[square]; }
+constexpr int OccupancySquare(int bit) { return 21 + 10 * (bit >> 3) + (bit & 7); }
+// The lowest set bit's square.
+inline int FirstSquare(std::uint64_t bits) { return OccupancySquare(std::countr_zero(bits)); }
+constexpr std::uint64_t FileABits = EachByte(0x01);
+constexpr std::uint64_t FileHBits = EachByte(0x80);
+
+// The words read off the board.
+Occupancy BoardOccupancy(const Position& position);
+// Writes into the words what now stands on the square.
+inline void PlaceOnOccupancy(Occupancy& men, int square, PieceCode code) {
+  const std::uint64_t bit = OccupancyBit(square);
+  const auto bitIf = [bit](bool on) { return bit & (std::uint64_t{0} - on); };
+  men.White = (men.White & ~bit) | bitIf(IsWhitePiece(code));
+  men.Black = (men.Black & ~bit) | bitIf(IsBlackPiece(code));
+  men.Pawns = (men.Pawns & ~bit) | bitIf(code == WhitePawn || code == BlackPawn);
 }
 
 // ---------------------------------------------------------------------------------------------

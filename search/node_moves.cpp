@@ -2,6 +2,9 @@
 // the ordered capture list, every quiet move into the raw list. The result is what the raw
 // generator of position/ followed by a pass that moves its captures out would give, entry for
 // entry; the engine's move order, and with it every search decision, depends on that.
+#include <bit>
+#include <cassert>
+
 #include "eval/eval.h"
 #include "search/search.h"
 
@@ -37,15 +40,9 @@ constexpr NodeSide BlackSide{
     7,           95,          {BlackBishop, BlackKnight, BlackRook, BlackQueen},
     -9,          -11,         1};
 
-// Bit 7 of each byte of a rank (see RankBytes) whose square holds the code.
-constexpr std::uint64_t CodeMask(std::uint64_t bytes, PieceCode code) {
-  // Codes are below 64, so a byte that differs stays below 128 and carries into its own top bit.
-  return ~((bytes ^ EachByte(code)) + EachByte(0x7F)) & EachByte(0x80);
-}
-
-// A 64-bit word of squares, bit 8 * (rank - 1) + (file - 1), for the capture-only lists: what a
-// piece's rays and steps can reach, and where the enemy men stand. A ray or step set that meets
-// no enemy man yields no capture, so it is not looked at.
+// Words of squares as the node record's Men, for the capture-only lists: what a piece's rays and
+// steps can reach. A ray or step set that meets no enemy man yields no capture, so it is not
+// looked at.
 constexpr int SquareBit64(int s) { return 8 * (s / 10 - 2) + (s % 10 - 1); }
 constexpr int RayDirections[8] = {-9, -11, 9, 11, -10, -1, 1, 10};
 constexpr int RayIndex(int step) {
@@ -75,17 +72,6 @@ constexpr ReachMasks MakeReachMasks() {
   return masks;
 }
 constexpr ReachMasks Reach = MakeReachMasks();
-
-// The squares of the men of a colour as such a word.
-std::uint64_t ColourSquares(const Position& position, int colour) {
-  std::uint64_t squares = 0;
-  for (int rank = 1; rank <= 8; ++rank) {
-    const std::uint64_t men = ColourMask(RankBytes(position, rank), colour) >> 7;
-    // Gathers bit 0 of each byte (file order) into the top byte.
-    squares |= (men * 0x0102040810204080ull) >> 56 << (8 * (rank - 1));
-  }
-  return squares;
-}
 
 // Which lists a walk fills: both, the captures alone (capture-only nodes, and a full-width
 // node's captures before its quiet moves), or the quiet moves alone (once a full-width node
@@ -170,9 +156,11 @@ struct NodeListWriter {
 // does the capture list; only the lists asked for are written (a quiet walk has no capture
 // list: captures is null).
 template <const NodeSide& side, Lists lists>
-void Generate(const Position& position, const TriedMoves& tried, RawMoveList& raw,
-              CaptureList* captures) {
+void Generate(const Position& position, const Occupancy& men, const TriedMoves& tried,
+              RawMoveList& raw, CaptureList* captures) {
+  assert(men == BoardOccupancy(position));
   constexpr bool includeQuiet = WithQuiets(lists);
+  constexpr bool white = side.Colour == WhiteColour;
   const PieceCode* board = position.Board;
   raw.Entries[0] = ListStartMove;
   CaptureEntry* pairs = nullptr;
@@ -181,69 +169,67 @@ void Generate(const Position& position, const TriedMoves& tried, RawMoveList& ra
     pairs[0] = CaptureEntry{ListStartMove, 0};
   }
   NodeListWriter out{board, tried, raw.Entries + 1, raw.Entries + RawListSize, pairs};
-  if constexpr (!includeQuiet) out.enemies = ColourSquares(position, side.EnemyColour);
-  for (int rank = 1; rank <= 8; ++rank) {
-    const std::uint64_t bytes = RankBytes(position, rank);
-    std::uint64_t men = ColourMask(bytes, side.Colour);
-    if constexpr (!includeQuiet) {
-      // Only captures are wanted: a pawn with no enemy man diagonally ahead has none (en passant
-      // comes at the end of the list), so it is left out of the walk.
-      const std::uint64_t pawns = CodeMask(bytes, side.Pawn);
-      if (pawns != 0) {
-        const std::uint64_t targets =
-            ColourMask(RankBytes(position, rank + side.Forward / 10), side.EnemyColour);
-        men &= ~pawns | targets << 8 | targets >> 8;
-      }
-    }
-    for (; men != 0; men &= men - 1) {
-      const int s = MaskSquare(rank, men);
-      switch (board[s]) {
-        case side.Pawn: {
-          const bool promotes = rank == side.PromotionRank;
-          const int ahead = s + side.Forward;
-          if (includeQuiet && board[ahead] == Empty) {
-            if (promotes) {
-              for (const PieceCode piece : side.Promotions) {
-                out.Quiet(s, ahead, KindPawnTarget, piece);
-              }
-            } else {
-              out.Quiet(s, ahead, KindPawnTarget);
-              if (rank == side.DoubleStepRank && board[ahead + side.Forward] == Empty) {
-                out.Quiet(s, ahead + side.Forward, KindPawnTarget);
-              }
+  std::uint64_t own = white ? men.White : men.Black;
+  if constexpr (!includeQuiet) {
+    // Only captures are wanted: a pawn with no enemy man diagonally ahead has none (en passant
+    // comes at the end of the list), so it is left out of the walk. A rank up is 8 bits on.
+    const std::uint64_t enemies = white ? men.Black : men.White;
+    out.enemies = enemies;
+    const std::uint64_t pawns = own & men.Pawns;
+    const std::uint64_t taking =
+        white ? ((enemies >> 9) & ~FileHBits) | ((enemies >> 7) & ~FileABits)
+              : ((enemies << 9) & ~FileABits) | ((enemies << 7) & ~FileHBits);
+    own &= ~pawns | taking;
+  }
+  for (; own != 0; own &= own - 1) {
+    const int bit = std::countr_zero(own);
+    const int s = OccupancySquare(bit), rank = (bit >> 3) + 1;
+    switch (board[s]) {
+      case side.Pawn: {
+        const bool promotes = rank == side.PromotionRank;
+        const int ahead = s + side.Forward;
+        if (includeQuiet && board[ahead] == Empty) {
+          if (promotes) {
+            for (const PieceCode piece : side.Promotions) {
+              out.Quiet(s, ahead, KindPawnTarget, piece);
+            }
+          } else {
+            out.Quiet(s, ahead, KindPawnTarget);
+            if (rank == side.DoubleStepRank && board[ahead + side.Forward] == Empty) {
+              out.Quiet(s, ahead + side.Forward, KindPawnTarget);
             }
           }
-          if constexpr (WithCaptures(lists)) {
-            const int first = s + side.CaptureFirst, second = s + side.CaptureSecond;
-            if ((board[first] & 3) == side.EnemyColour) {
-              out.PawnCapture(s, first, promotes, side.Promotions);
-            }
-            if ((board[second] & 3) == side.EnemyColour) {
-              out.PawnCapture(s, second, promotes, side.Promotions);
-            }
-          }
-          break;
         }
-        case side.Knight:
-          if (includeQuiet || (out.enemies & Reach.knight[s]) != 0) {
-            out.template Steps<lists, 8, 19, 21, 12, -8, -19, -21, -12>(s, side.EnemyColour);
+        if constexpr (WithCaptures(lists)) {
+          const int first = s + side.CaptureFirst, second = s + side.CaptureSecond;
+          if ((board[first] & 3) == side.EnemyColour) {
+            out.PawnCapture(s, first, promotes, side.Promotions);
           }
-          break;
-        case side.Bishop:
-          out.template Rays<lists, -9, -11, 9, 11>(s, side.EnemyColour);
-          break;
-        case side.Rook:
-          out.template Rays<lists, -10, -1, 1, 10>(s, side.EnemyColour);
-          break;
-        case side.Queen:
-          out.template Rays<lists, -9, -11, 9, 11, -10, -1, 1, 10>(s, side.EnemyColour);
-          break;
-        default:
-          if (includeQuiet || (out.enemies & Reach.king[s]) != 0) {
-            out.template Steps<lists, 9, 10, 11, 1, -9, -10, -11, -1>(s, side.EnemyColour);
+          if ((board[second] & 3) == side.EnemyColour) {
+            out.PawnCapture(s, second, promotes, side.Promotions);
           }
-          break;
+        }
+        break;
       }
+      case side.Knight:
+        if (includeQuiet || (out.enemies & Reach.knight[s]) != 0) {
+          out.template Steps<lists, 8, 19, 21, 12, -8, -19, -21, -12>(s, side.EnemyColour);
+        }
+        break;
+      case side.Bishop:
+        out.template Rays<lists, -9, -11, 9, 11>(s, side.EnemyColour);
+        break;
+      case side.Rook:
+        out.template Rays<lists, -10, -1, 1, 10>(s, side.EnemyColour);
+        break;
+      case side.Queen:
+        out.template Rays<lists, -9, -11, 9, 11, -10, -1, 1, 10>(s, side.EnemyColour);
+        break;
+      default:
+        if (includeQuiet || (out.enemies & Reach.king[s]) != 0) {
+          out.template Steps<lists, 9, 10, 11, 1, -9, -10, -11, -1>(s, side.EnemyColour);
+        }
+        break;
     }
   }
   if (includeQuiet) {
@@ -274,28 +260,40 @@ void Generate(const Position& position, const TriedMoves& tried, RawMoveList& ra
 
 }  // namespace
 
-void GenerateNodeMoves(const Position& position, bool whiteToMove, bool includeQuiet,
-                       const TriedMoves& tried, RawMoveList& raw, CaptureList& captures) {
+void GenerateNodeMoves(const Position& position, const Occupancy& men, bool whiteToMove,
+                       bool includeQuiet, const TriedMoves& tried, RawMoveList& raw,
+                       CaptureList& captures) {
   if (whiteToMove) {
     if (includeQuiet) {
-      Generate<WhiteSide, Lists::Both>(position, tried, raw, &captures);
+      Generate<WhiteSide, Lists::Both>(position, men, tried, raw, &captures);
     } else {
-      Generate<WhiteSide, Lists::Captures>(position, tried, raw, &captures);
+      Generate<WhiteSide, Lists::Captures>(position, men, tried, raw, &captures);
     }
   } else if (includeQuiet) {
-    Generate<BlackSide, Lists::Both>(position, tried, raw, &captures);
+    Generate<BlackSide, Lists::Both>(position, men, tried, raw, &captures);
   } else {
-    Generate<BlackSide, Lists::Captures>(position, tried, raw, &captures);
+    Generate<BlackSide, Lists::Captures>(position, men, tried, raw, &captures);
+  }
+}
+
+void GenerateNodeMoves(const Position& position, bool whiteToMove, bool includeQuiet,
+                       const TriedMoves& tried, RawMoveList& raw, CaptureList& captures) {
+  GenerateNodeMoves(position, BoardOccupancy(position), whiteToMove, includeQuiet, tried, raw,
+                    captures);
+}
+
+void GenerateQuietMoves(const Position& position, const Occupancy& men, bool whiteToMove,
+                        RawMoveList& raw) {
+  static const TriedMoves noneTried;  // only captures are checked against tried moves
+  if (whiteToMove) {
+    Generate<WhiteSide, Lists::Quiets>(position, men, noneTried, raw, nullptr);
+  } else {
+    Generate<BlackSide, Lists::Quiets>(position, men, noneTried, raw, nullptr);
   }
 }
 
 void GenerateQuietMoves(const Position& position, bool whiteToMove, RawMoveList& raw) {
-  static const TriedMoves noneTried;  // only captures are checked against tried moves
-  if (whiteToMove) {
-    Generate<WhiteSide, Lists::Quiets>(position, noneTried, raw, nullptr);
-  } else {
-    Generate<BlackSide, Lists::Quiets>(position, noneTried, raw, nullptr);
-  }
+  GenerateQuietMoves(position, BoardOccupancy(position), whiteToMove, raw);
 }
 
 }  // namespace korvel

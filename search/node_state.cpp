@@ -236,6 +236,17 @@ void MakeSearchMove(Move move, Position& position, NodeState& state) {
     }
     board[from] = Empty;
   }
+  // The words of squares follow the squares the move changed: a castling rook went from
+  // to - 2 to to + 1, or from to + 1 to to - 1.
+  Occupancy& men = state.Men;
+  PlaceOnOccupancy(men, from, Empty);
+  PlaceOnOccupancy(men, to, board[to]);
+  if (move.Kind == KindEnPassant) {
+    const int taken = IsWhitePiece(mover) ? to - 10 : to + 10;
+    PlaceOnOccupancy(men, taken, Empty);
+  } else if (move.Kind == KindCastle) {
+    for (const int square : {to - 2, to - 1, to + 1}) PlaceOnOccupancy(men, square, board[square]);
+  }
   // 6. Piece material.
   state.PieceMaterialWhite = state.MaterialWhite - state.PawnMaterialWhite;
   state.PieceMaterialBlack = state.MaterialBlack - state.PawnMaterialBlack;
@@ -422,6 +433,7 @@ bool OppositeBishops(const Position& position) {
 
 void ScanRootMaterial(Position& position, NodeState& state) {
   state = NodeState{};
+  state.Men = BoardOccupancy(position);
   for (int square = 21; square <= 98; ++square) {
     const PieceCode code = position.Board[square];
     if (code == 0 || EmptyBoard.Board[square] != 0) continue;

@@ -63,7 +63,7 @@ bool SetUpFirstPass(Position& position, NodeState& state, Move lastMove) {
   RootCastleBlack = position.CastleBlack;
 
   // 3.4 The root's static score.
-  BuildPawnBitboards(state, position);
+  BuildBitboards(state, position);
   Evaluate(position, state, true, lastMove, true, true);
   state.PathBonus = 0;
   AssembleScore(position, state, 1);

@@ -75,8 +75,8 @@ void MakeSearchMove(Move move, Position& position, NodeState& state);
 void AssembleScore(const Position& position, NodeState& state, int ply, bool sumFrozen = false);
 void EndgameCorrection(const Position& position, NodeState& state);
 bool OppositeBishops(const Position& position);
-// The root record as the game loop builds it: all zero, then material, balances and bishop
-// colours from a scan of the position; the king squares are written into the position.
+// The root record as the game loop builds it: all zero, then the men, material, balances and
+// bishop colours from a scan of the position; the king squares are written into the position.
 void ScanRootMaterial(Position& position, NodeState& state);
 
 // ---------------------------------------------------------------------------------------------
@@ -237,10 +237,16 @@ struct TriedMoves {
 
 // A node's moves: the captures (en passant included, the tried moves left out) into the ordered
 // capture list, the quiet entries (only when includeQuiet) into the raw list, in the order of
-// the raw generator's list of position/.
+// the raw generator's list of position/. men: the node record's words of squares, which must
+// match the board; the forms without them read them off the board.
+void GenerateNodeMoves(const Position& position, const Occupancy& men, bool whiteToMove,
+                       bool includeQuiet, const TriedMoves& tried, RawMoveList& raw,
+                       CaptureList& captures);
 void GenerateNodeMoves(const Position& position, bool whiteToMove, bool includeQuiet,
                        const TriedMoves& tried, RawMoveList& raw, CaptureList& captures);
 // The raw list alone, the same as GenerateNodeMoves with includeQuiet writes.
+void GenerateQuietMoves(const Position& position, const Occupancy& men, bool whiteToMove,
+                        RawMoveList& raw);
 void GenerateQuietMoves(const Position& position, bool whiteToMove, RawMoveList& raw);
 // The next capture, or ListStartMove at the end. recaptureSquare: where the node's move arrived.
 Move NextListedCapture(CaptureList& captures, bool recapturesOnly, int recaptureSquare);

@@ -547,7 +547,7 @@ bool Node::Evaluation() {
     }
     if (ply_ == 2 && RootMoveRules(pos_, st_, move_, inCheck_, score_)) return false;
   } else {
-    BuildPawnBitboards(st_, pos_);
+    BuildBitboards(st_, pos_);
     Evaluate(pos_, st_, side_, move_, true, true);
   }
   AssembleScore(pos_, st_, ply_, sumFrozen);
@@ -755,7 +755,7 @@ bool Node::MoveLoop() {
   }
   // 3. Generate and order the captures. The quiet moves wait for step 9: most nodes never get
   // there.
-  GenerateNodeMoves(pos_, side_, false, buffers_.Tried, buffers_.Raw, buffers_.Captures);
+  GenerateNodeMoves(pos_, st_.Men, side_, false, buffers_.Tried, buffers_.Raw, buffers_.Captures);
   const int arrival = move_.To;
   Move next;
   auto more = [&next](Move move) {
@@ -803,7 +803,7 @@ bool Node::MoveLoop() {
     if (FutilityExit()) return true;
   }
   // 9. Quiet moves, far from the horizon first probed two plies shallower.
-  GenerateQuietMoves(pos_, side_, buffers_.Raw);
+  GenerateQuietMoves(pos_, st_.Men, side_, buffers_.Raw);
   deferredCount_ = 0;
   const bool preSearch =
       depthUsed_ < IterationDepth - 4 && ply_ > 1 && ReductionMark[ply_ - 1] <= 0;

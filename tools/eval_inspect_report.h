@@ -111,7 +111,7 @@ inline bool InspectEvaluation(const std::string& fen, std::vector<EvaluationFiel
   RootCastleWhite = position.CastleWhite;
   RootCastleBlack = position.CastleBlack;
   StallCounter = 0;
-  BuildPawnBitboards(state, position);
+  BuildBitboards(state, position);
   Evaluate(position, state, true, NoMove, true, true);
   state.PathBonus = 0;
   AssembleScore(position, state, 1);

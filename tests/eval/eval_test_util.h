@@ -110,7 +110,7 @@ inline NodeState MaterialState(const Position& position) {
   }
   state.PieceMaterialWhite = state.MaterialWhite - state.PawnMaterialWhite;
   state.PieceMaterialBlack = state.MaterialBlack - state.PawnMaterialBlack;
-  BuildPawnBitboards(state, position);
+  BuildBitboards(state, position);
   return state;
 }
 

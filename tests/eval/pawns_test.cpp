@@ -78,11 +78,11 @@ TEST_F(PawnTest, UpdateMatchesRebuild) {
   for (const UpdateCase& c : cases) {
     SCOPED_TRACE(c.name);
     NodeState state{};
-    BuildPawnBitboards(state, MakePosition(c.before));
+    BuildBitboards(state, MakePosition(c.before));
     const Position after = MakePosition(c.after);
     UpdatePawnBitboards(c.move, c.captured, state, after);
     NodeState rebuilt{};
-    BuildPawnBitboards(rebuilt, after);
+    BuildBitboards(rebuilt, after);
     EXPECT_EQ(state.PawnsWhite, rebuilt.PawnsWhite);
     EXPECT_EQ(state.PawnsBlack, rebuilt.PawnsBlack);
   }

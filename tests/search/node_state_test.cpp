@@ -18,7 +18,7 @@ class NodeStateTest : public SearchTest {
   static int ScoreOf(Position position) {
     NodeState state;
     ScanRootMaterial(position, state);
-    BuildPawnBitboards(state, position);
+    BuildBitboards(state, position);
     Evaluate(position, state, true, NoMove, true, true);
     AssembleScore(position, state, 2);
     return state.StaticScore;
@@ -75,6 +75,7 @@ TEST_F(NodeStateTest, IncrementalMaterialMatchesAFreshScanAfterEveryMove) {
         EXPECT_EQ(state.LightBishopsBlack, expected.LightBishopsBlack) << what;
         EXPECT_EQ(after.KingWhite, scanned.KingWhite) << what;
         EXPECT_EQ(after.KingBlack, scanned.KingBlack) << what;
+        EXPECT_TRUE(state.Men == BoardOccupancy(after)) << what;
         // The board agrees with the position module's own make-move.
         Position reference = before;
         MakeMove(move, reference);

@@ -150,7 +150,7 @@ TEST_F(SearchNodeTest, TheDeepestPlyScoresStaticallyWithoutMoves) {
   NodeState state;
   Position root = StartPosition;
   ScanRootMaterial(root, state);
-  BuildPawnBitboards(state, root);
+  BuildBitboards(state, root);
   IterationDepth = 80;  // deep inside the horizon: any other node would search its moves
   ExtensionsOn = true;
   TableDepthLimit = 0;

@@ -86,7 +86,7 @@ Position FromPlacement(const BenchPosition& bench) {
 NodeState RootState(Position position) {
   NodeState state{};
   ScanRootMaterial(position, state);
-  BuildPawnBitboards(state, position);
+  BuildBitboards(state, position);
   return state;
 }
 
