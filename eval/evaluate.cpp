@@ -383,11 +383,9 @@ void BlackQueenTerms(ScanState& scan, int s) {
 }
 
 // The pawns are not visited one by one: their terms are read off the record's words of squares
-// (Men). Over the eight codes of a rank (RankBytes), pawns are the only codes with bit 5,
-// white-coded men have bit 0 and black-coded ones bit 1.
-constexpr std::uint64_t PawnBytes(std::uint64_t bytes, int colour) {
-  return bytes << 2 & bytes << (8 - colour) & EachByte(0x80);
-}
+// (Men), where a rank up is 8 bits on.
+constexpr std::uint64_t Rank2Bits = std::uint64_t{0xFF} << 8;
+constexpr std::uint64_t Rank7Bits = std::uint64_t{0xFF} << 48;
 
 constexpr std::uint64_t MakeDarkBits() {
   std::uint64_t bits = 0;
@@ -438,10 +436,10 @@ void ListPawns(ScanState& scan) {
 // A white pawn on rank 2 with a black-coded man right in front, a black one on rank 7 with a
 // white-coded piece in front; a man in front of the d2- or e2-pawn.
 void BlockedPawns(ScanState& scan) {
-  const Position& position = scan.position;
-  const std::uint64_t rank2 = RankBytes(position, 2), rank3 = RankBytes(position, 3);
-  for (std::uint64_t m = PawnBytes(rank2, WhiteColour) & rank3 << 6; m != 0; m &= m - 1) {
-    const int s = MaskSquare(2, m);
+  const Occupancy& men = scan.state.Men;
+  const std::uint64_t whiteBlocked = (men.White & men.Pawns & Rank2Bits) << 8 & men.Black;
+  for (std::uint64_t m = whiteBlocked; m != 0; m &= m - 1) {
+    const int s = FirstSquare(m) - 10;
     const PieceCode ahead = scan.At(s + 10);
     if (ahead == BlackKnight) {
       if (EdgeFile[s] == 0) scan.positional -= 15;
@@ -454,10 +452,10 @@ void BlockedPawns(ScanState& scan) {
   for (const int s : {34, 35}) {
     if (scan.At(s) == WhitePawn && scan.At(s + 10) != Empty) scan.positional -= 10;
   }
-  const std::uint64_t rank7 = RankBytes(position, 7), rank6 = RankBytes(position, 6);
-  for (std::uint64_t m = PawnBytes(rank7, BlackColour) & rank6 << 7 & ~(rank6 << 2); m != 0;
-       m &= m - 1) {
-    const int s = MaskSquare(7, m);
+  const std::uint64_t blackBlocked =
+      (men.Black & men.Pawns & Rank7Bits) >> 8 & men.White & ~men.Pawns;
+  for (std::uint64_t m = blackBlocked; m != 0; m &= m - 1) {
+    const int s = FirstSquare(m) + 10;
     if (EdgeFile[s] == 0) scan.positional += scan.At(s - 10) == WhiteRook ? 10 : 15;
   }
 }

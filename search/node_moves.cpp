@@ -43,7 +43,6 @@ constexpr NodeSide BlackSide{
 // Words of squares as the node record's Men, for the capture-only lists: what a piece's rays and
 // steps can reach. A ray or step set that meets no enemy man yields no capture, so it is not
 // looked at.
-constexpr int SquareBit64(int s) { return 8 * (s / 10 - 2) + (s % 10 - 1); }
 constexpr int RayDirections[8] = {-9, -11, 9, 11, -10, -1, 1, 10};
 constexpr int RayIndex(int step) {
   int index = 0;
@@ -62,11 +61,11 @@ constexpr ReachMasks MakeReachMasks() {
     if (!IsPlayingSquare(s)) continue;
     for (int d = 0; d < 8; ++d) {
       for (int t = s + RayDirections[d]; IsPlayingSquare(t); t += RayDirections[d]) {
-        masks.ray[d][s] |= std::uint64_t(1) << SquareBit64(t);
+        masks.ray[d][s] |= OccupancyBit(t);
       }
       const int step = s + RayDirections[d], jump = s + knightOffsets[d];
-      if (IsPlayingSquare(step)) masks.king[s] |= std::uint64_t(1) << SquareBit64(step);
-      if (IsPlayingSquare(jump)) masks.knight[s] |= std::uint64_t(1) << SquareBit64(jump);
+      if (IsPlayingSquare(step)) masks.king[s] |= OccupancyBit(step);
+      if (IsPlayingSquare(jump)) masks.knight[s] |= OccupancyBit(jump);
     }
   }
   return masks;
