@@ -439,7 +439,7 @@ void BlockedPawns(ScanState& scan) {
   const Occupancy& men = scan.state.Men;
   const std::uint64_t whiteBlocked = (men.White & men.Pawns & Rank2Bits) << 8 & men.Black;
   for (std::uint64_t m = whiteBlocked; m != 0; m &= m - 1) {
-    const int s = FirstSquare(m) - 10;
+    const int s = FirstSquare(m) - 10;  // the pawn; m holds the squares in front
     const PieceCode ahead = scan.At(s + 10);
     if (ahead == BlackKnight) {
       if (EdgeFile[s] == 0) scan.positional -= 15;
@@ -455,7 +455,7 @@ void BlockedPawns(ScanState& scan) {
   const std::uint64_t blackBlocked =
       (men.Black & men.Pawns & Rank7Bits) >> 8 & men.White & ~men.Pawns;
   for (std::uint64_t m = blackBlocked; m != 0; m &= m - 1) {
-    const int s = FirstSquare(m) + 10;
+    const int s = FirstSquare(m) + 10;  // the pawn
     if (EdgeFile[s] == 0) scan.positional += scan.At(s - 10) == WhiteRook ? 10 : 15;
   }
 }

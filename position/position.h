@@ -167,10 +167,8 @@ inline std::uint64_t RankBytes(const Position& position, int rank) {
   return bytes;
 }
 constexpr std::uint64_t EachByte(std::uint8_t value) { return 0x0101010101010101ull * value; }
-// Every code is below 128, so adding 127 carries into a byte's top bit exactly when it is not 0.
-constexpr std::uint64_t OccupiedMask(std::uint64_t bytes) {
-  return (bytes + EachByte(0x7F)) & EachByte(0x80);
-}
+// Every code is below 128, so adding 127 to a byte that differs from the colour carries into
+// its top bit.
 constexpr std::uint64_t ColourMask(std::uint64_t bytes, int colour) {
   const std::uint64_t differs = (bytes & EachByte(3)) ^ EachByte(std::uint8_t(colour));
   return ~(differs + EachByte(0x7F)) & EachByte(0x80);
