@@ -21,13 +21,10 @@ if ! command -v clang++ >/dev/null; then
   echo "clang++ is needed (apt-get install clang)" >&2
   exit 2
 fi
-if ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
-  echo "installing the libFuzzer runtime" >&2
-  sudo_cmd=""
-  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -q "libclang-rt-$(clang++ --version |
-    sed -n 's/.*version \([0-9]*\).*/\1/p' | head -1)-dev" >/dev/null
-fi
+# The libFuzzer runtime of the installed clang.
+. "$here/scripts/lib.sh"
+clang_version=$(clang++ --version | sed -n 's/.*version \([0-9]*\).*/\1/p' | head -1)
+install_missing "libclang-rt-$clang_version-dev" || exit 2
 
 cd "$here"
 cmake --preset fuzz >/dev/null || exit 2

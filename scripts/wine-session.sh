@@ -27,14 +27,8 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-sudo_cmd=""
-[ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
-if ! command -v wine >/dev/null; then
-  echo "installing wine" >&2
-  $sudo_cmd apt-get update -q >/dev/null
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -q --no-install-recommends \
-    wine wine64 >/dev/null || exit 2
-fi
+. "$here/scripts/lib.sh"
+install_missing --no-install-recommends wine wine64 || exit 2
 if [ ! -x "$linux" ]; then
   (cd "$here" && cmake --preset default >/dev/null && cmake --build --preset default) >/dev/null ||
     { echo "Linux build failed" >&2; exit 2; }
@@ -49,12 +43,9 @@ windows=$(cd "$(dirname "$windows")" && pwd)/$(basename "$windows")
 # An engine that has ended must show as a failed write, not end this script.
 trap '' PIPE
 
-export WINEDEBUG=-all
-export WINEPREFIX="${WINEPREFIX:-$HOME/.korvel-wine}"
 rm -rf "$out"
 mkdir -p "$out"
-# First start of a fresh Wine prefix takes a while; do it outside the timed session.
-wine cmd /c exit >/dev/null 2>&1 || true
+prepare_wine
 
 Timeout=60   # seconds for any one answer; Wine and a busy machine are slow
 Fen="r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4"
@@ -153,20 +144,8 @@ run_session() {
   echo $? > "$dir/exit.txt"
 }
 
-# Replays a game's moves through the Linux build in force mode (after the set-up position when
-# one is given); prints the moves it refuses.
-referee() {
-  local moves=$1 fen=${2:-}
-  local dir="$out/referee"
-  mkdir -p "$dir"
-  printf 'HASH=1\nQUIT=0\nKIBS=0\nCLOG=0\n' > "$dir/korvelinit.txt"
-  {
-    printf 'xboard\nprotover 2\nnew\nforce\n'
-    [ -n "$fen" ] && printf 'setboard %s\n' "$fen"
-    sed 's/^/usermove /' "$moves"
-    printf 'quit\n'
-  } | (cd "$dir" && timeout 60 "$linux") | grep -E '^(Illegal move|tellusererror)'
-}
+# The moves of a game that the Linux build refuses (after the set-up position when one is given).
+judge_game() { referee "$linux" "$out/referee" "$@"; }
 
 # The Windows build on a console, as when a person starts it: under Wine a terminal (here the
 # pseudo-terminal of `script`) is a Windows console, and Enter is a carriage return. The engine
@@ -193,8 +172,8 @@ for side in linux windows; do
   for game in 1 2 3 4; do
     [ -s "$out/$side/game$game.txt" ] || { echo "$side: no engine move in game $game" >&2; failed=1; }
   done
-  bad=$( { referee "$out/$side/game1.txt"; referee "$out/$side/game2.txt" "$Fen";
-           referee "$out/$side/game3.txt"; referee "$out/$side/game4.txt"; } )
+  bad=$( { judge_game "$out/$side/game1.txt"; judge_game "$out/$side/game2.txt" "$Fen";
+           judge_game "$out/$side/game3.txt"; judge_game "$out/$side/game4.txt"; } )
   [ -z "$bad" ] || { echo "$side: illegal engine moves: $bad" >&2; failed=1; }
 done
 if command -v script >/dev/null; then
@@ -205,7 +184,7 @@ if command -v script >/dev/null; then
     failed=1
   else
     printf 'e2e4\n%s\n' "${move#move }" > "$out/console/game.txt"
-    bad=$(referee "$out/console/game.txt")
+    bad=$(judge_game "$out/console/game.txt")
     [ -z "$bad" ] || { echo "windows on a console: illegal move: $bad" >&2; failed=1; }
   fi
 fi

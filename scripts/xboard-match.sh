@@ -38,15 +38,10 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-if [ ! -x /usr/games/xboard ] || [ ! -x /usr/games/fairymax ] || ! command -v xvfb-run >/dev/null ||
-   { [ "$uci" -eq 1 ] && [ ! -x /usr/games/polyglot ]; }; then
-  echo "installing xboard, xvfb, fairymax and polyglot" >&2
-  sudo_cmd=""
-  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
-  $sudo_cmd apt-get update -q >/dev/null
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -q xboard xvfb xauth fairymax \
-    polyglot >/dev/null
-fi
+. "$here/scripts/lib.sh"
+needed=(xboard xvfb xauth fairymax)
+[ "$uci" -eq 1 ] && needed+=(polyglot)
+install_missing "${needed[@]}" || exit 2
 
 [ -x "$engine" ] || { echo "engine not found: $engine (build it first)" >&2; exit 2; }
 engine=$(cd "$(dirname "$engine")" && pwd)/$(basename "$engine")
