@@ -3,11 +3,13 @@
 # both programs start from a folder of their own (with no settings file there, so the installed
 # settings file and books must be found), open from the book and play a move; the help and the
 # version answer; the man pages render without warnings; the xboard engine-list files point at
-# the installed programs. Then the package is removed again, also when a check fails.
+# the installed programs; lintian finds no error in the package. Then the package is removed
+# again, also when a check fails.
 #
 #   scripts/package-check.sh [--keep]     (--keep: leave the package installed)
 #
-# Needs root or sudo for dpkg. Installs cmake, g++, dpkg-dev, file and man-db when missing.
+# Needs root or sudo for dpkg. Installs cmake, g++, dpkg-dev, file, man-db and lintian when
+# missing.
 # Exit code 0 when every check passed.
 set -uo pipefail
 
@@ -15,18 +17,10 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 keep=0
 [ "${1:-}" = "--keep" ] && keep=1
 
+. "$here/scripts/lib.sh"
+install_missing cmake g++ dpkg-dev file man-db lintian || exit 2
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-missing=()
-for package in cmake g++ dpkg-dev file man-db; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-    missing+=("$package")
-done
-if ((${#missing[@]} > 0)); then
-  "${sudo_cmd[@]}" apt-get update -q >/dev/null
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q "${missing[@]}" >/dev/null ||
-    { echo "cannot install ${missing[*]}" >&2; exit 2; }
-fi
 
 echo "building the package" >&2
 rm -f "$here"/build-package/korvel_*.deb
@@ -39,18 +33,25 @@ deb=$(ls "$here"/build-package/korvel_*.deb 2>/dev/null | head -1)
 failed=0
 fail() { echo "FAILED: $*" >&2; failed=1; }
 work=$(mktemp -d)
+
 cleanup() {
   if [ "$keep" -eq 0 ]; then "${sudo_cmd[@]}" dpkg -r korvel > /dev/null 2>&1; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
 
+# Debian's checks of the package itself; its overrides say what the package means to do.
+lintian --fail-on error "$deb" > "$work/lintian.txt" 2>&1 ||
+  fail "lintian: $(grep -E '^E:' "$work/lintian.txt" || cat "$work/lintian.txt")"
+grep -E '^W:' "$work/lintian.txt" >&2
+
 echo "installing $(basename "$deb")" >&2
 "${sudo_cmd[@]}" dpkg -i "$deb" > "$work/dpkg.txt" 2>&1 || { cat "$work/dpkg.txt" >&2; exit 1; }
 
 for path in /usr/games/KorvelChess /usr/games/FastKorvel /usr/share/games/korvel/korvelinit.txt \
   /usr/share/games/korvel/KorvelWhite.bk /usr/share/games/korvel/KorvelBlack.bk \
-  /usr/share/man/man6/KorvelChess.6 /usr/share/man/man6/FastKorvel.6; do
+  /usr/share/man/man6/KorvelChess.6.gz /usr/share/man/man6/FastKorvel.6.gz \
+  /usr/share/doc/korvel/copyright /usr/share/doc/korvel/changelog.gz; do
   [ -f "$path" ] || fail "$path is not installed"
 done
 for program in KorvelChess FastKorvel; do
@@ -81,10 +82,10 @@ for program in KorvelChess FastKorvel; do
 done
 
 for program in KorvelChess FastKorvel; do
-  page=/usr/share/man/man6/$program.6
+  page=/usr/share/man/man6/$program.6.gz
   text=$(MANWIDTH=80 man -l "$page" 2> "$work/man-warnings.txt")
   man --warnings -l "$page" > /dev/null 2>> "$work/man-warnings.txt"
-  for section in NAME SYNOPSIS OPTIONS SETTINGS "CONSOLE COMMANDS" FILES; do
+  for section in NAME SYNOPSIS OPTIONS SETTINGS UCI "CONSOLE COMMANDS" FILES; do
     grep -q "^$section" <<< "$text" || fail "man page of $program has no $section section"
   done
   grep -q "HASH=" <<< "$text" || fail "man page of $program lists no settings keys"
@@ -97,7 +98,7 @@ if [ "$keep" -eq 0 ]; then
 fi
 
 if [ "$failed" -eq 0 ]; then
-  echo "package check: $(basename "$deb") installs, plays from its books in any folder, documents itself, and removes cleanly"
+  echo "package check: $(basename "$deb") installs, plays from its books in any folder, documents itself, passes lintian and removes cleanly"
 else
   echo "package check: FAILED" >&2
 fi

@@ -15,19 +15,8 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 out="$here/build-windows/archive-check"
 [ "${1:-}" = "--out" ] && out=$2
 
-sudo_cmd=()
-[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-missing=()
-for package in g++-mingw-w64-x86-64 wine wine64 unzip; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-    missing+=("$package")
-done
-if ((${#missing[@]} > 0)); then
-  echo "installing ${missing[*]}" >&2
-  "${sudo_cmd[@]}" apt-get update -q >/dev/null
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends \
-    "${missing[@]}" >/dev/null || { echo "cannot install ${missing[*]}" >&2; exit 2; }
-fi
+. "$here/scripts/lib.sh"
+install_missing --no-install-recommends g++-mingw-w64-x86-64 wine wine64 unzip || exit 2
 
 echo "building the archive" >&2
 rm -f "$here"/build-windows/korvel-*-windows.zip
@@ -47,17 +36,17 @@ mkdir -p "$out"
 unzip -q "$zip" -d "$out" || { echo "cannot unpack $zip" >&2; exit 1; }
 folder=$(ls -d "$out"/korvel-*-windows 2>/dev/null | head -1)
 [ -n "$folder" ] || { echo "the archive has no korvel-*-windows folder" >&2; exit 1; }
-for name in KorvelChess.exe FastKorvel.exe korvelinit.txt KorvelWhite.bk KorvelBlack.bk README.txt; do
+for name in KorvelChess.exe FastKorvel.exe korvelinit.txt KorvelWhite.bk KorvelBlack.bk README.txt \
+  LICENSE.txt; do
   [ -f "$folder/$name" ] || fail "the archive lacks $name"
 done
 grep -q $'\r$' "$folder/README.txt" || fail "README.txt has no Windows line ends"
 grep -q "Arena" "$folder/README.txt" || fail "README.txt says nothing about Arena"
+grep -q "UCI" "$folder/README.txt" || fail "README.txt says nothing about UCI"
+grep -q "GNU General Public License" "$folder/LICENSE.txt" || fail "LICENSE.txt is not the GPL"
 
-export WINEDEBUG=-all
-export WINEPREFIX="${WINEPREFIX:-$HOME/.korvel-wine}"
 trap '' PIPE
-# First start of a fresh Wine prefix takes a while; do it outside the session.
-wine cmd /c exit >/dev/null 2>&1 || true
+prepare_wine
 
 version=$(cd "$folder" && timeout 60 wine ./KorvelChess.exe --version 2>/dev/null | tr -d '\r')
 [ "$version" = "KorvelChess 070603" ] || fail "KorvelChess.exe --version printed '$version'"
@@ -73,14 +62,10 @@ mapfile -t moves < <(sed -n 's/^move //p' "$session")
 [ "${#moves[@]}" -ge 2 ] || fail "KorvelChess.exe sent ${#moves[@]} moves, not 2 (see $session)"
 grep -q '(book ' "$session" || fail "KorvelChess.exe did not find the archived books"
 
-# The referee: the Linux build in force mode; "go" replays the collected moves and refuses any
-# illegal one.
+# The referee: the Linux build replays the game and refuses any illegal move.
 if [ "${#moves[@]}" -ge 2 ]; then
-  mkdir -p "$out/referee"
-  printf 'HASH=1\n' > "$out/referee/korvelinit.txt"
-  illegal=$( { printf 'xboard\nprotover 2\nnew\nforce\n'
-               printf 'usermove %s\nusermove e7e5\nusermove %s\ngo\nquit\n' "${moves[0]}" "${moves[1]}"; } |
-             (cd "$out/referee" && timeout 30 "$linux") | grep '^Illegal move')
+  printf '%s\ne7e5\n%s\n' "${moves[0]}" "${moves[1]}" > "$out/game.txt"
+  illegal=$(referee "$linux" "$out/referee" "$out/game.txt")
   [ -z "$illegal" ] || fail "illegal engine move: $illegal"
 fi
 
