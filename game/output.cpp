@@ -109,10 +109,6 @@ void ToProtocolNotation(FixedText& text) {
   }
 }
 
-void AppendLowerCase(FixedText& text, std::string_view moveText) {
-  for (char c : moveText) text << (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
-}
-
 void Store(ShortText& target, const FixedText& text) { target.assign(text.view()); }
 
 // The last line sent, kept so that its room is reused.
@@ -171,7 +167,7 @@ void BuildThinkingLine(int moveCount, long double thinkingDays, ShortText& line)
     for (const Move& hint : BookHints) {
       if (hint == NoMove || text.size() >= MoveTextRoom) continue;
       text << ' ';
-      AppendLowerCase(text, MoveToText(hint));
+      text << LowerCase(MoveToText(hint));
     }
     text << ')';
   }

@@ -65,18 +65,9 @@ bool ConvertSettingValue(const ShortText& text, std::int32_t& value) {
     value = static_cast<std::int32_t>(static_cast<std::uint32_t>(result));
     return true;
   }
-  std::size_t i = 0;
-  const bool negative = text[0] == '-';
-  if (text[0] == '+' || text[0] == '-') i = 1;
-  if (i == text.size()) return false;
-  const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
-  std::int64_t result = 0;
-  for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-    result = result * 10 + (text[i] - '0');
-    if (result > limit) return false;
-  }
-  value = static_cast<std::int32_t>(negative ? -result : result);
+  long long result = 0;
+  if (!ReadWholeNumber(text, result) || result < INT32_MIN || result > INT32_MAX) return false;
+  value = static_cast<std::int32_t>(result);
   return true;
 }
 

@@ -1,7 +1,5 @@
 // "go": the time plan's inputs, the search through the game's turn, the input read while it
 // runs (stop, ponderhit, isready, quit), its thinking as "info" lines and the one "bestmove".
-#include <cstdlib>
-
 #include "book/book.h"
 #include "platform/platform.h"
 #include "uci/uci.h"
@@ -20,22 +18,8 @@ bool StopReceived = false;
 bool PonderPhase = false;  // "go ponder" until "ponderhit"
 int InfoLinesSent = 0;
 
-ShortText Lower(ShortText text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  }
-  return text;
-}
-
 long long MillisecondsSinceGo() {
   return static_cast<long long>(ElapsedBetween(GoStart, TimeOfDay()) * MillisecondsPerDay);
-}
-
-bool ReadNumber(const ShortText& text, long long& value) {
-  if (text.empty() || text.size() > 15) return false;
-  char* end = nullptr;
-  value = std::strtoll(text.c_str(), &end, 10);
-  return end != nullptr && *end == '\0';
 }
 
 // The search stops now and plays its best move so far.
@@ -64,7 +48,7 @@ void PonderHit() {
 void TakeSearchLine() {
   const ShortText line = InputLine;
   InputLine.clear();
-  ShortText word = Lower(line.substr(0, line.find(' ')));
+  ShortText word = LowerCase(line.substr(0, line.find(' ')));
   if (word == "stop") {
     StopForMove();
   } else if (word == "quit") {
@@ -162,9 +146,9 @@ GoParameters ParseGo(const ShortText& line) {
   }
   bool inSearchMoves = false;
   for (int i = 1; i < count; ++i) {
-    const ShortText word = Lower(words[i]);
+    const ShortText word = LowerCase(words[i]);
     long long value = 0;
-    const bool hasNumber = i + 1 < count && ReadNumber(words[i + 1], value);
+    const bool hasNumber = i + 1 < count && ReadWholeNumber(words[i + 1], value);
     auto take = [&](long long& target) {
       if (hasNumber) {
         target = value < 0 ? 0 : value;

@@ -1,7 +1,5 @@
 // The UCI options: the transposition tables' size, the single search thread, pondering, the
 // engine's own books, clearing the tables, and KorvelChess's search switch.
-#include <cstdlib>
-
 #include "book/book.h"
 #include "uci/uci.h"
 
@@ -17,26 +15,12 @@ constexpr const char* SelectiveSearchName = "Selective Search";
 
 bool PonderOption = false;
 
-ShortText Lower(ShortText text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  }
-  return text;
-}
-
 // "true" or "false", as interfaces send a check option's value.
 bool ReadCheck(const ShortText& value, bool& on) {
-  const ShortText word = Lower(value);
+  const ShortText word = LowerCase(value);
   if (word != "true" && word != "false") return false;
   on = word == "true";
   return true;
-}
-
-bool ReadWhole(const ShortText& value, long long& number) {
-  if (value.empty() || value.size() > 12) return false;
-  char* end = nullptr;
-  number = std::strtoll(value.c_str(), &end, 10);
-  return end != nullptr && *end == '\0';
 }
 
 void Refuse(const ShortText& what) { SendLine("info string " + what); }
@@ -67,7 +51,7 @@ void SendOptions() {
 
 bool SetOption(const ShortText& line) {
   // "setoption name <id> [value <x>]": the id may hold blanks, the value too.
-  const ShortText lower = Lower(line);
+  const ShortText lower = LowerCase(line);
   const std::size_t namePosition = lower.find(" name ");
   if (namePosition == ShortText::npos) {
     Refuse("setoption without a name");
@@ -84,7 +68,7 @@ bool SetOption(const ShortText& line) {
 
   long long number = 0;
   bool on = false;
-  if (name == "hash" && ReadWhole(value, number)) {
+  if (name == "hash" && ReadWholeNumber(value, number)) {
     const int factor = HashFactorFor(number);
     if (factor != TableSizeFactor && !InitTransTable(factor)) {
       Refuse("Hash: only " + std::to_string(HashMegabytes(TableSizeFactor)) + " MB available");
@@ -92,7 +76,7 @@ bool SetOption(const ShortText& line) {
     HashSizeFactor = TableSizeFactor;
     return true;
   }
-  if (name == "threads" && ReadWhole(value, number)) {
+  if (name == "threads" && ReadWholeNumber(value, number)) {
     if (number != 1) Refuse("Threads: the search uses one thread");
     return number == 1;
   }
@@ -108,7 +92,7 @@ bool SetOption(const ShortText& line) {
     ClearTransTable();
     return true;
   }
-  if (!SecondBuild() && name == Lower(SelectiveSearchName) && ReadCheck(value, on)) {
+  if (!SecondBuild() && name == LowerCase(SelectiveSearchName) && ReadCheck(value, on)) {
     GSEL = on ? -1 : 0;
     return true;
   }
