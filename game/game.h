@@ -22,7 +22,6 @@ extern ShortText VersionText;
 
 // Settings read from "korvelinit.txt". Flags are 0 or 1; GSEL (the search's) is -1 (on) or 0.
 extern ShortText SettingsDir;  // empty, or the fall-back folder holding the settings file
-extern int HashSizeFactor;     // 1, 2, 4, 8, 16, 32 or 64 (× 65536 buckets per table)
 extern bool QuitAfterGame;
 extern bool KibitzOn;
 extern bool ConsoleLogOn;
@@ -38,7 +37,8 @@ void StartUp();
 
 // Sets SettingsDir from where the settings file lies, or stops the process.
 void LocateSettingsFile();
-// First pass: HashSizeFactor from the last valid "HASH=" line (default 8); returns it.
+// First pass: the table factor of the last valid "HASH=" line (a factor IsTableFactor takes),
+// 8 without one. Start-up allocates the tables with it; TableSizeFactor then holds the size.
 int ReadHashSetting();
 // Second pass: QuitAfterGame, KibitzOn, ConsoleLogOn and, in KorvelChess only, GSEL.
 void ReadGameSettings();

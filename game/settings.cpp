@@ -3,11 +3,11 @@
 
 #include "game/game.h"
 #include "platform/platform.h"
+#include "search/search.h"
 
 namespace korvel {
 
 ShortText SettingsDir;
-int HashSizeFactor = 8;
 bool QuitAfterGame = false;
 bool KibitzOn = false;
 bool ConsoleLogOn = false;
@@ -18,6 +18,7 @@ namespace {
 constexpr const char* SettingsFileName = "korvelinit.txt";
 constexpr std::size_t SettingsKeyLength = 5;
 constexpr std::size_t SettingsValueMax = 40;
+constexpr int DefaultHashFactor = 8;
 
 int HexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -86,14 +87,11 @@ void LocateSettingsFile() {
 ShortText SettingsFilePath() { return SettingsDir + SettingsFileName; }
 
 int ReadHashSetting() {
-  HashSizeFactor = 8;
-  ForEachSetting([](const ShortText& key, std::int32_t value) {
-    // 1, 2, 4, 8, 16, 32 or 64: a power of two up to 64.
-    if (key == "HASH=" && value >= 1 && value <= 64 && (value & (value - 1)) == 0) {
-      HashSizeFactor = value;
-    }
+  int factor = DefaultHashFactor;
+  ForEachSetting([&factor](const ShortText& key, std::int32_t value) {
+    if (key == "HASH=" && IsTableFactor(value)) factor = value;
   });
-  return HashSizeFactor;
+  return factor;
 }
 
 void ReadGameSettings() {

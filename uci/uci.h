@@ -31,9 +31,6 @@ ShortText UciScoreText(int score);
 // ---------------------------------------------------------------------------------------------
 // Options.
 
-// The transposition tables' size in MB for a table factor, and the factor that "Hash" gives.
-int HashMegabytes(int factor);
-int HashFactorFor(long long megabytes);
 void SendOptions();
 // "setoption name ID [value X]": false (with an info string) for an unknown or malformed option.
 bool SetOption(const ShortText& line);

@@ -7,10 +7,6 @@ namespace korvel {
 
 namespace {
 
-constexpr int SmallestFactor = 1;
-constexpr int LargestFactor = 64;
-// Two tables (odd and even plies) of factor × 65536 buckets each.
-constexpr long long BytesPerFactor = 2LL * 65536 * sizeof(TableBucket);
 constexpr const char* SelectiveSearchName = "Selective Search";
 
 bool PonderOption = false;
@@ -27,18 +23,10 @@ void Refuse(const ShortText& what) { SendLine("info string " + what); }
 
 }  // namespace
 
-int HashMegabytes(int factor) { return int(factor * BytesPerFactor / (1024 * 1024)); }
-
-int HashFactorFor(long long megabytes) {
-  int factor = SmallestFactor;
-  while (factor < LargestFactor && HashMegabytes(factor * 2) <= megabytes) factor *= 2;
-  return factor;
-}
-
 void SendOptions() {
-  SendLine("option name Hash type spin default " + std::to_string(HashMegabytes(TableSizeFactor)) +
-           " min " + std::to_string(HashMegabytes(SmallestFactor)) + " max " +
-           std::to_string(HashMegabytes(LargestFactor)));
+  SendLine("option name Hash type spin default " + std::to_string(TableMegabytes(TableSizeFactor)) +
+           " min " + std::to_string(TableMegabytes(SmallestTableFactor)) + " max " +
+           std::to_string(TableMegabytes(LargestTableFactor)));
   SendLine("option name Threads type spin default 1 min 1 max 1");
   SendLine(ShortText("option name Ponder type check default ") + (PonderOption ? "true" : "false"));
   SendLine(ShortText("option name OwnBook type check default ") + (BookOn ? "true" : "false"));
@@ -69,11 +57,9 @@ bool SetOption(const ShortText& line) {
   long long number = 0;
   bool on = false;
   if (name == "hash" && ReadWholeNumber(value, number)) {
-    const int factor = HashFactorFor(number);
-    if (factor != TableSizeFactor && !InitTransTable(factor)) {
-      Refuse("Hash: only " + std::to_string(HashMegabytes(TableSizeFactor)) + " MB available");
+    if (!ResizeTransTable(number)) {
+      Refuse("Hash: only " + std::to_string(TableMegabytes(TableSizeFactor)) + " MB available");
     }
-    HashSizeFactor = TableSizeFactor;
     return true;
   }
   if (name == "threads" && ReadWholeNumber(value, number)) {
