@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "game/game.h"
 #include "search/search.h"
@@ -29,10 +30,43 @@ ShortText StoredMoveText(Move move);
 ShortText UciScoreText(int score);
 
 // ---------------------------------------------------------------------------------------------
-// Options.
+// Options. Each option is one row of the engine's table (uci_options.cpp); its "option" line and
+// "setoption" are both served from the row.
 
+enum class UciOptionType : std::uint8_t { Spin, Check, Button, String };
+
+// A value of an option: a spin's number, a check's state or a string's text (empty for
+// "<empty>"). A button has none.
+struct UciOptionValue {
+  long long Number = 0;
+  bool On = false;
+  ShortText Text{};
+};
+
+struct UciOption {
+  const char* Name = "";  // as the option line shows it; "setoption" may write it in any case
+  UciOptionType Type = UciOptionType::Button;
+  // A spin's range, shown on its line. "setoption" refuses a number outside it, or, with
+  // ClampToRange, takes the nearer end.
+  long long Min = 0;
+  long long Max = 0;
+  bool ClampToRange = false;
+  // The setting as it stands, which the option line shows as the default (none for a button).
+  UciOptionValue (*Current)() = nullptr;
+  // Takes a value that has been read for the type and fits the range; false when it refuses
+  // (after an info string saying why). Empty: the value changes nothing.
+  bool (*Set)(const UciOptionValue& value) = nullptr;
+  // The option exists only while this is true (empty: always), such as one build's switch.
+  bool (*Offered)() = nullptr;
+};
+
+// The "option" line of every option offered, in the table's order.
+void SendOptionLines(std::span<const UciOption> options);
+// "setoption name ID [value X]": false (with an info string) for an unknown option, a value that
+// does not read for its type, one outside a strict range, or a refusal of the option's own.
+bool SetOptionIn(std::span<const UciOption> options, const ShortText& line);
+// The same for the engine's options.
 void SendOptions();
-// "setoption name ID [value X]": false (with an info string) for an unknown or malformed option.
 bool SetOption(const ShortText& line);
 
 // ---------------------------------------------------------------------------------------------
