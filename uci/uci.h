@@ -87,9 +87,9 @@ void NewUciGame();
 int LegalMovesNow(Move (&moves)[PerftMoveListSize]);
 // Hands the game to the engine for a search: CommandLine gets the interface's last move or "/R".
 void PrepareEngineTurn();
-// After the turn: the engine's move (stored orientation) joins the held game; NoMove when the
-// turn did not end with a move.
-void RecordEngineTurn(int pairsBefore);
+// After the turn: the engine's move (stored orientation), as the turn's news told it, joins the
+// held game; NoMove when the turn did not end with a move of the engine's.
+void RecordEngineTurn(Move engineMove);
 // The engine's text of a real move, as an opponent's move or forced reply: E7E5, E7E8D.
 ShortText EngineMoveText(Move realMove);
 // The legal move (real orientation) of the wanted game's last position that the text names.
@@ -126,8 +126,11 @@ void ApplyTimeControl(const GoParameters& go, bool engineWhite);
 // The front end's links into the game while the engine thinks (FrontEnd).
 void TakeUciInput();
 void WaitForUciInput();
-void IgnoreTurnNews(TurnNews news, Move move, const ShortText& text);
-void ReportUciThinking(int moveCount);
+// The turn's news: the engine's move (also the one it played before it resigned) is kept for
+// "bestmove"; the rest belongs to the WinBoard dialogue, as the interface adjudicates.
+void HearTurnNews(TurnNews news, Move move, const ShortText& text);
+// The report as an "info" line: depth, score, nodes, speed, time and the line.
+void ReportUciThinking(const ThinkingReport& report);
 // Runs the search of "go" and sends its "bestmove".
 void GoCommand(const ShortText& line);
 

@@ -266,18 +266,16 @@ void PrepareEngineTurn() {
   CommandLine = HasPending ? EngineMoveText(Pending) : ShortText("/R");
 }
 
-void RecordEngineTurn(int pairsBefore) {
+void RecordEngineTurn(Move engineMove) {
   HeldInSync = false;
-  if (GameRecordCount != pairsBefore + 1) {
+  if (engineMove == NoMove) {
     // The turn did not go as the game held it: the next position rebuilds it.
     HeldValid = false;
     return;
   }
-  Move engineMove =
-      GameRecordCount <= GameRecordSize ? GameRecord[GameRecordCount].engineMove : RootPV.Moves[1];
   if (HasPending && Held.Count < UciPlyLimit) Held.Plies[Held.Count++] = Pending;
   HasPending = false;
-  if (engineMove == NoMove || Held.Count >= UciPlyLimit) {
+  if (Held.Count >= UciPlyLimit) {
     HeldValid = false;
     return;
   }

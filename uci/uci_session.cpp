@@ -57,7 +57,7 @@ void RunUciSession() {
   InputLineLimit = UciInputLineLength;
   PonderEnabled = false;
   KibitzOn = false;
-  FrontEnd = {TakeUciInput, WaitForUciInput, ReportUciThinking, IgnoreTurnNews};
+  FrontEnd = {TakeUciInput, WaitForUciInput, ReportUciThinking, HearTurnNews};
   PositionCommand("position startpos");
   Identify();
   while (!UciQuitRequested) {
