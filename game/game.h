@@ -22,7 +22,6 @@ extern ShortText VersionText;
 
 // Settings read from "korvelinit.txt". Flags are 0 or 1; GSEL (the search's) is -1 (on) or 0.
 extern ShortText SettingsDir;  // empty, or the fall-back folder holding the settings file
-extern int HashSizeFactor;     // 1, 2, 4, 8, 16, 32 or 64 (× 65536 buckets per table)
 extern bool QuitAfterGame;
 extern bool KibitzOn;
 extern bool ConsoleLogOn;
@@ -38,7 +37,8 @@ void StartUp();
 
 // Sets SettingsDir from where the settings file lies, or stops the process.
 void LocateSettingsFile();
-// First pass: HashSizeFactor from the last valid "HASH=" line (default 8); returns it.
+// First pass: the table factor of the last valid "HASH=" line (a factor IsTableFactor takes),
+// 8 without one. Start-up allocates the tables with it; TableSizeFactor then holds the size.
 int ReadHashSetting();
 // Second pass: QuitAfterGame, KibitzOn, ConsoleLogOn and, in KorvelChess only, GSEL.
 void ReadGameSettings();
@@ -175,9 +175,9 @@ void UpdateStallCounter(int depth, Move move);
 
 // What a turn tells the interface; each front end says it in its own protocol.
 enum class TurnNews : std::uint8_t {
-  IllegalMove,  // text: the opponent's move as the engine read it
-  EngineMove,   // move: the engine's move (the reply it expects is RootPV.Moves[2])
-  EngineResigns,
+  IllegalMove,    // text: the opponent's move as the engine read it
+  EngineMove,     // move: the engine's move (the reply it expects is RootPV.Moves[2])
+  EngineResigns,  // move: the move the engine has played on its game before it gave up
   Stalemate,
   FiftyMoveDraw,
   RepetitionDraw,
@@ -186,15 +186,34 @@ enum class TurnNews : std::uint8_t {
   UserError,  // text: what went wrong in a command of the user's (a test run)
 };
 
+// One report of the engine's thinking, as data: each front end shows it in its own protocol, and
+// none works out again what it says.
+struct ThinkingReport {
+  int Depth = 0;  // the iteration
+  // The score shown, the side to move's: 0 for a book move; while a new iteration has no best
+  // move yet, the previous iteration's final score.
+  int Score = 0;
+  // The running iteration's own best as it stands (below -31999 before its first root move); the
+  // WinBoard line puts its "+" by this one.
+  int IterationScore = 0;
+  bool FromBook = false;  // the book chose the move (RootSource 1): the line is the book's
+  long double Days = 0;   // the thinking time, the pondering before a ponder hit included
+  std::uint64_t Nodes = 0;
+  PrincipalLine Line{};  // the root's principal line
+  int MoveCount = 0;     // at most this many of its moves are shown (never more than PvLength)
+};
+// The thinking as it stands, with at most moveCount moves of the line.
+ThinkingReport CurrentThinking(int moveCount);
+
 struct FrontEndLinks {
   // While the engine thinks, at every poll of the search: read the lines that wait and act on
   // them (the stop flags, a time report, the opponent's move into CommandLine).
   void (*TakeInput)() = nullptr;
   // After a ponder search that ended by itself: wait for the next line and act on it.
   void (*WaitForInput)() = nullptr;
-  // The engine's thinking with at most moveCount moves of RootPV (the WinBoard front end
-  // installs SendThinking).
-  void (*ReportThinking)(int moveCount) = nullptr;
+  // The engine's thinking, each time the search has a new best line, a ponder hit or a move
+  // decided without deepening (the WinBoard front end installs SendThinking).
+  void (*ReportThinking)(const ThinkingReport& report) = nullptr;
   void (*Announce)(TurnNews news, Move move, const ShortText& text) = nullptr;
   // True when a command that stops the engine's thinking ("quit", "new", "force", ...) waits in
   // the input; it stays there for the main loop, and the other waiting lines are dropped, as a
@@ -232,10 +251,10 @@ extern int ThinkingLineCount;
 void InitOutputTexts();
 void ClearThinkingLines();
 
-// Sends the thinking line with at most moveCount moves of RootPV and rebuilds KibitzText.
-void SendThinking(int moveCount);
-// The thinking line SendThinking sends after thinkingDays of thinking; rebuilds KibitzText.
-void BuildThinkingLine(int moveCount, long double thinkingDays, ShortText& line);
+// Sends the thinking line of the report and rebuilds KibitzText.
+void SendThinking(const ThinkingReport& report);
+// The thinking line SendThinking sends for the report; rebuilds KibitzText.
+void BuildThinkingLine(const ThinkingReport& report, ShortText& line);
 // Appends a line to the buffer; movesSearchedBefore is 0 for the first root move of the depth.
 void AddThinkingLine(int movesSearchedBefore);
 // AddThinkingLine with the time shown given.

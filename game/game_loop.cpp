@@ -216,7 +216,7 @@ TurnEnd SearchAndPlay() {
   // game is drawn or already lost.
   ++EngineMoveCount;
   if (engineMove != NoMove && RootBest < ResignScore && LastEngineScore < ResignScore) {
-    Tell(TurnNews::EngineResigns);
+    Tell(TurnNews::EngineResigns, engineMove);
     return TurnEnd::Resigned;
   }
 

@@ -85,10 +85,6 @@ void AppendMagnitude(FixedText& text, long long value) {
   text << std::string_view(digits, written > 0 ? written : 0);
 }
 
-// The score the thinking line shows: while a new iteration has no best move yet, the one the
-// previous iteration ended with.
-int ShownScore() { return RootBest < -31999 ? PrevRootBest : RootBest; }
-
 // Engine move texts to protocol notation: Dutch promotion letters become English ones, squares
 // lower case (E7-E8D becomes e7-e8Q, E5xD6 becomes e5xd6).
 void ToProtocolNotation(FixedText& text) {
@@ -107,10 +103,6 @@ void ToProtocolNotation(FixedText& text) {
       c = static_cast<char>(c - 'A' + 'a');
     }
   }
-}
-
-void AppendLowerCase(FixedText& text, std::string_view moveText) {
-  for (char c : moveText) text << (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
 }
 
 void Store(ShortText& target, const FixedText& text) { target.assign(text.view()); }
@@ -134,22 +126,35 @@ void InitOutputTexts() {
 
 void ClearThinkingLines() { ThinkingLineCount = 0; }
 
-void BuildThinkingLine(int moveCount, long double thinkingDays, ShortText& line) {
-  const bool bookHints = RootSource == 1;
+ThinkingReport CurrentThinking(int moveCount) {
+  ThinkingReport report;
+  report.Depth = IterationDepth;
+  report.FromBook = RootSource == 1;
+  report.IterationScore = RootBest;
+  report.Score = report.FromBook ? 0 : RootBest < -31999 ? PrevRootBest : RootBest;
+  report.Days = Elapsed() + PonderTime;
+  report.Nodes = NodeCount;
+  report.Line = RootPV;
+  report.MoveCount = moveCount < PvLength ? moveCount : PvLength;
+  return report;
+}
+
+void BuildThinkingLine(const ThinkingReport& report, ShortText& line) {
+  const bool bookHints = report.FromBook;
 
   // 1-2. Depth, score, time in centiseconds and nodes.
   FixedText head;
-  head << IterationDepth << ' ';
-  if (RootBest >= 0) head << '+';
-  head << (bookHints ? 0 : ShownScore()) << ' ';
-  const long long centiseconds = std::llroundl(thinkingDays * CentisecondsPerDay);
+  head << report.Depth << ' ';
+  if (report.IterationScore >= 0) head << '+';
+  head << report.Score << ' ';
+  const long long centiseconds = std::llroundl(report.Days * CentisecondsPerDay);
   if (centiseconds < 10 && centiseconds >= 0) head << ' ';
-  head << centiseconds << ' ' << static_cast<long long>(NodeCount);
+  head << centiseconds << ' ' << static_cast<long long>(report.Nodes);
   head.Cut(HeadWidth);
 
   // 3. The ponder prefix; a book move shows only the book's line.
   FixedText text;
-  int shown = moveCount;
+  int shown = report.MoveCount;
   if (Pondering) {
     text << "[ " << PredictedMoveText << " ] ";
     if (shown > PonderMoveLimit) shown = PonderMoveLimit;
@@ -159,7 +164,7 @@ void BuildThinkingLine(int moveCount, long double thinkingDays, ShortText& line)
   // 4-5. The main line in protocol notation.
   if (shown > PvLength) shown = PvLength;
   for (int k = 1; k <= shown; ++k) {
-    const Move move = PvMove(k);
+    const Move move = report.Line.Moves[k];
     if (move == NoMove || text.size() >= MoveTextRoom) continue;
     text << MoveToText(move) << ' ';
   }
@@ -171,7 +176,7 @@ void BuildThinkingLine(int moveCount, long double thinkingDays, ShortText& line)
     for (const Move& hint : BookHints) {
       if (hint == NoMove || text.size() >= MoveTextRoom) continue;
       text << ' ';
-      AppendLowerCase(text, MoveToText(hint));
+      text << LowerCase(MoveToText(hint));
     }
     text << ')';
   }
@@ -185,15 +190,15 @@ void BuildThinkingLine(int moveCount, long double thinkingDays, ShortText& line)
     const std::size_t bracket = text.view().find(']');
     if (bracket != std::string_view::npos) text.RemovePrefix(bracket + 1);
     FixedText kibitz;
-    kibitz << '[' << IterationDepth << ']' << ' ';
-    if (!bookHints) AppendHundredths(kibitz, ShownScore());
+    kibitz << '[' << report.Depth << ']' << ' ';
+    if (!bookHints) AppendHundredths(kibitz, report.Score);
     kibitz << ' ' << text.view();
     Store(KibitzText, kibitz);
   }
 }
 
-void SendThinking(int moveCount) {
-  BuildThinkingLine(moveCount, Elapsed() + PonderTime, ThinkingLineText);
+void SendThinking(const ThinkingReport& report) {
+  BuildThinkingLine(report, ThinkingLineText);
   SendLine(ThinkingLineText);
 }
 

@@ -23,7 +23,7 @@ int IterationScoreOf(int depth) {
 }
 
 void ReportThinking(int moveCount) {
-  if (FrontEnd.ReportThinking != nullptr) FrontEnd.ReportThinking(moveCount);
+  if (FrontEnd.ReportThinking != nullptr) FrontEnd.ReportThinking(CurrentThinking(moveCount));
 }
 
 // The search stops and returns at once, counted as a stop by time.

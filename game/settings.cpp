@@ -3,11 +3,11 @@
 
 #include "game/game.h"
 #include "platform/platform.h"
+#include "search/search.h"
 
 namespace korvel {
 
 ShortText SettingsDir;
-int HashSizeFactor = 8;
 bool QuitAfterGame = false;
 bool KibitzOn = false;
 bool ConsoleLogOn = false;
@@ -18,6 +18,7 @@ namespace {
 constexpr const char* SettingsFileName = "korvelinit.txt";
 constexpr std::size_t SettingsKeyLength = 5;
 constexpr std::size_t SettingsValueMax = 40;
+constexpr int DefaultHashFactor = 8;
 
 int HexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -65,18 +66,9 @@ bool ConvertSettingValue(const ShortText& text, std::int32_t& value) {
     value = static_cast<std::int32_t>(static_cast<std::uint32_t>(result));
     return true;
   }
-  std::size_t i = 0;
-  const bool negative = text[0] == '-';
-  if (text[0] == '+' || text[0] == '-') i = 1;
-  if (i == text.size()) return false;
-  const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
-  std::int64_t result = 0;
-  for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-    result = result * 10 + (text[i] - '0');
-    if (result > limit) return false;
-  }
-  value = static_cast<std::int32_t>(negative ? -result : result);
+  long long result = 0;
+  if (!ReadWholeNumber(text, result) || result < INT32_MIN || result > INT32_MAX) return false;
+  value = static_cast<std::int32_t>(result);
   return true;
 }
 
@@ -95,14 +87,11 @@ void LocateSettingsFile() {
 ShortText SettingsFilePath() { return SettingsDir + SettingsFileName; }
 
 int ReadHashSetting() {
-  HashSizeFactor = 8;
-  ForEachSetting([](const ShortText& key, std::int32_t value) {
-    // 1, 2, 4, 8, 16, 32 or 64: a power of two up to 64.
-    if (key == "HASH=" && value >= 1 && value <= 64 && (value & (value - 1)) == 0) {
-      HashSizeFactor = value;
-    }
+  int factor = DefaultHashFactor;
+  ForEachSetting([&factor](const ShortText& key, std::int32_t value) {
+    if (key == "HASH=" && IsTableFactor(value)) factor = value;
   });
-  return HashSizeFactor;
+  return factor;
 }
 
 void ReadGameSettings() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace korvel {
 
@@ -272,7 +273,16 @@ ShortText CommandText(Move move);
 // The white code of the piece a move text promotes to: its Dutch letter after the squares
 // (T rook, L bishop, P knight), a queen for any other letter or none.
 PieceCode PromotionOfText(const ShortText& text);
+// One to seven digits, blanks anywhere ignored (the command language's numbers); error set and 0
+// for anything else.
 int TextToNumber(const ShortText& text, bool& error);
+
+// Texts of the protocols: every front end and reader lower-cases and reads numbers with these.
+// The text with A..Z made a..z, every other byte kept.
+ShortText LowerCase(std::string_view text);
+// A whole decimal number: an optional sign and at least one digit, nothing else (no blanks).
+// False, with value untouched, for anything else and beyond the range of a long long.
+bool ReadWholeNumber(std::string_view text, long long& value);
 
 // ---------------------------------------------------------------------------------------------
 // Attack tests. A square that is not a playing square (an unfilled king square, say) is never

@@ -1,5 +1,8 @@
-// Text forms of squares, moves and small numbers. Squares are shown in real coordinates: when the
-// engine has Black the stored board is mirrored top to bottom, so the rank digit is mirrored too.
+// Text forms of squares, moves and numbers, and the lower-casing and number reading of every
+// protocol text. Squares are shown in real coordinates: when the engine has Black the stored
+// board is mirrored top to bottom, so the rank digit is mirrored too.
+#include <limits>
+
 #include "position/position.h"
 
 namespace korvel {
@@ -106,16 +109,36 @@ PieceCode PromotionOfText(const ShortText& text) {
 
 int TextToNumber(const ShortText& text, bool& error) {
   const ShortText digits = NormaliseText(text);
-  error = digits.empty() || digits.size() > 7;
-  int value = 0;
-  for (std::size_t i = 0; !error && i < digits.size(); ++i) {
-    if (digits[i] < '0' || digits[i] > '9') {
-      error = true;
-    } else {
-      value = value * 10 + (digits[i] - '0');  // at most 7 digits: no overflow
-    }
+  long long value = 0;
+  // No sign: only digits, at most seven of them, so that every caller's int holds the value.
+  error = digits.empty() || digits.size() > 7 || digits[0] < '0' || digits[0] > '9' ||
+          !ReadWholeNumber(digits, value);
+  return error ? 0 : int(value);
+}
+
+ShortText LowerCase(std::string_view text) {
+  ShortText result(text);
+  for (char& c : result) {
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
   }
-  return error ? 0 : value;
+  return result;
+}
+
+bool ReadWholeNumber(std::string_view text, long long& value) {
+  const bool hasSign = !text.empty() && (text[0] == '+' || text[0] == '-');
+  const bool negative = hasSign && text[0] == '-';
+  std::size_t i = hasSign ? 1 : 0;
+  if (i == text.size()) return false;
+  long long result = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    const int digit = text[i] - '0';
+    // Leading zeros are free; only a value past the range is refused.
+    if (result > (std::numeric_limits<long long>::max() - digit) / 10) return false;
+    result = result * 10 + digit;
+  }
+  value = negative ? -result : result;
+  return true;
 }
 
 }  // namespace korvel

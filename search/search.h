@@ -120,15 +120,38 @@ extern TableBucket* OddPlyTable;
 extern TableBucket* EvenPlyTable;
 extern std::uint32_t BucketMask;
 extern std::int16_t TableGeneration;  // the game loop's search count: one name for both
-// The factor the tables were allocated with, and whether it is smaller than the one asked for
-// because memory ran short (start-up logs TableAllocationText then).
+
+// The tables' size: factor × 65536 buckets in each of the two, the factor a power of two from 1
+// to 64. The settings file gives the factor ("HASH="), the UCI option Hash megabytes; the
+// arithmetic between the two is the table's own.
+constexpr int SmallestTableFactor = 1;
+constexpr int LargestTableFactor = 64;
+constexpr std::uint32_t BucketsPerFactor = 65536;
+constexpr bool IsTableFactor(int factor) {
+  return factor >= SmallestTableFactor && factor <= LargestTableFactor &&
+         (factor & (factor - 1)) == 0;
+}
+// The memory of both tables at a factor, in MB (4 MB a factor).
+constexpr int TableMegabytes(int factor) {
+  return int(2LL * factor * BucketsPerFactor * sizeof(TableBucket) / (1024 * 1024));
+}
+// The largest factor whose tables fit in the megabytes given; the smallest for anything less.
+int TableFactorFor(long long megabytes);
+// The factor the tables were allocated with (the one fact of their size), and whether it is
+// smaller than the one asked for because memory ran short (TableAllocationText says so).
 extern int TableSizeFactor;
 extern bool TableSizeReduced;
 
-// Allocates both tables once at start-up with factor x 65536 buckets each (factor a power of two
-// up to 64; other values are rounded down into that range), halving the size until the memory
-// can be had. Returns false when a smaller size than asked had to be taken.
+// Allocates both tables, empty, with the factor's size, freeing the tables before. Start-up
+// calls it (through InitEngineTables), and so does ResizeTransTable between searches; tools and
+// tests may call it again at any time no search runs. The factor is rounded down to a power of
+// two within 1..64 (anything below 1 gives 1); when the memory cannot be had the size is halved
+// until it can, and false is returned. Without memory even for factor 1 the process ends.
 bool InitTransTable(int factor);
+// The tables made the largest size that fits in the megabytes given (the UCI option Hash). Tables
+// that already have that size are kept with what they hold. False when memory ran short and a
+// smaller size was taken.
+bool ResizeTransTable(long long megabytes);
 ShortText TableAllocationText();
 // Start-up of every table a search reads: the board tables and the evaluation's geometry, the
 // transposition tables (as InitTransTable, whose result it returns), the hash keys and the

@@ -19,12 +19,10 @@ bool TableSizeReduced = false;
 
 namespace {
 
-constexpr std::uint32_t BucketsPerFactor = 65536;
 // True while nothing was stored since the tables were allocated (zeroed) or cleared: a clear
 // then has nothing to do. Start-up and every new game clear the tables, and touching tens of
 // megabytes of fresh memory for nothing costs a large part of the start-up time.
 bool TablesEmpty = true;
-constexpr int LargestFactor = 64;
 int RequestedFactor = 0;
 
 std::uint64_t SquareKey(int square, PieceCode code) {
@@ -49,8 +47,8 @@ bool EntryMatches(const TableEntry& entry, std::uint64_t key, int signature) {
 
 bool InitTransTable(int factor) {
   // The bucket index is a mask, so the factor must be a power of two.
-  int wanted = 1;
-  while (wanted * 2 <= factor && wanted < LargestFactor) wanted *= 2;
+  int wanted = SmallestTableFactor;
+  while (wanted * 2 <= factor && wanted < LargestTableFactor) wanted *= 2;
   RequestedFactor = wanted;
   if (OddPlyTable != nullptr) {
     const std::size_t bytes = (std::size_t(BucketMask) + 1) * sizeof(TableBucket);
@@ -77,6 +75,19 @@ bool InitTransTable(int factor) {
   // Not even the smallest tables could be had: nothing can run without them.
   std::fputs("korvel: no memory for the transposition table\n", stderr);
   std::exit(1);
+}
+
+int TableFactorFor(long long megabytes) {
+  int factor = SmallestTableFactor;
+  while (factor < LargestTableFactor && TableMegabytes(factor * 2) <= megabytes) factor *= 2;
+  return factor;
+}
+
+bool ResizeTransTable(long long megabytes) {
+  const int factor = TableFactorFor(megabytes);
+  // The size it has already: no new memory, and nothing the tables hold is lost.
+  if (factor == TableSizeFactor) return true;
+  return InitTransTable(factor);
 }
 
 ShortText TableAllocationText() {

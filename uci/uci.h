@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "game/game.h"
 #include "search/search.h"
@@ -29,13 +30,43 @@ ShortText StoredMoveText(Move move);
 ShortText UciScoreText(int score);
 
 // ---------------------------------------------------------------------------------------------
-// Options.
+// Options. Each option is one row of the engine's table (uci_options.cpp); its "option" line and
+// "setoption" are both served from the row.
 
-// The transposition tables' size in MB for a table factor, and the factor that "Hash" gives.
-int HashMegabytes(int factor);
-int HashFactorFor(long long megabytes);
+enum class UciOptionType : std::uint8_t { Spin, Check, Button, String };
+
+// A value of an option: a spin's number, a check's state or a string's text (empty for
+// "<empty>"). A button has none.
+struct UciOptionValue {
+  long long Number = 0;
+  bool On = false;
+  ShortText Text{};
+};
+
+struct UciOption {
+  const char* Name = "";  // as the option line shows it; "setoption" may write it in any case
+  UciOptionType Type = UciOptionType::Button;
+  // A spin's range, shown on its line. "setoption" refuses a number outside it, or, with
+  // ClampToRange, takes the nearer end.
+  long long Min = 0;
+  long long Max = 0;
+  bool ClampToRange = false;
+  // The setting as it stands, which the option line shows as the default (none for a button).
+  UciOptionValue (*Current)() = nullptr;
+  // Takes a value that has been read for the type and fits the range; false when it refuses
+  // (after an info string saying why). Empty: the value changes nothing.
+  bool (*Set)(const UciOptionValue& value) = nullptr;
+  // The option exists only while this is true (empty: always), such as one build's switch.
+  bool (*Offered)() = nullptr;
+};
+
+// The "option" line of every option offered, in the table's order.
+void SendOptionLines(std::span<const UciOption> options);
+// "setoption name ID [value X]": false (with an info string) for an unknown option, a value that
+// does not read for its type, one outside a strict range, or a refusal of the option's own.
+bool SetOptionIn(std::span<const UciOption> options, const ShortText& line);
+// The same for the engine's options.
 void SendOptions();
-// "setoption name ID [value X]": false (with an info string) for an unknown or malformed option.
 bool SetOption(const ShortText& line);
 
 // ---------------------------------------------------------------------------------------------
@@ -56,9 +87,9 @@ void NewUciGame();
 int LegalMovesNow(Move (&moves)[PerftMoveListSize]);
 // Hands the game to the engine for a search: CommandLine gets the interface's last move or "/R".
 void PrepareEngineTurn();
-// After the turn: the engine's move (stored orientation) joins the held game; NoMove when the
-// turn did not end with a move.
-void RecordEngineTurn(int pairsBefore);
+// After the turn: the engine's move (stored orientation), as the turn's news told it, joins the
+// held game; NoMove when the turn did not end with a move of the engine's.
+void RecordEngineTurn(Move engineMove);
 // The engine's text of a real move, as an opponent's move or forced reply: E7E5, E7E8D.
 ShortText EngineMoveText(Move realMove);
 // The legal move (real orientation) of the wanted game's last position that the text names.
@@ -95,8 +126,11 @@ void ApplyTimeControl(const GoParameters& go, bool engineWhite);
 // The front end's links into the game while the engine thinks (FrontEnd).
 void TakeUciInput();
 void WaitForUciInput();
-void IgnoreTurnNews(TurnNews news, Move move, const ShortText& text);
-void ReportUciThinking(int moveCount);
+// The turn's news: the engine's move (also the one it played before it resigned) is kept for
+// "bestmove"; the rest belongs to the WinBoard dialogue, as the interface adjudicates.
+void HearTurnNews(TurnNews news, Move move, const ShortText& text);
+// The report as an "info" line: depth, score, nodes, speed, time and the line.
+void ReportUciThinking(const ThinkingReport& report);
 // Runs the search of "go" and sends its "bestmove".
 void GoCommand(const ShortText& line);
 

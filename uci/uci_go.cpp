@@ -1,7 +1,5 @@
 // "go": the time plan's inputs, the search through the game's turn, the input read while it
 // runs (stop, ponderhit, isready, quit), its thinking as "info" lines and the one "bestmove".
-#include <cstdlib>
-
 #include "book/book.h"
 #include "platform/platform.h"
 #include "uci/uci.h"
@@ -19,23 +17,11 @@ long double GoStart = 0;
 bool StopReceived = false;
 bool PonderPhase = false;  // "go ponder" until "ponderhit"
 int InfoLinesSent = 0;
-
-ShortText Lower(ShortText text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  }
-  return text;
-}
+// The engine's move of the turn as its news told it (stored orientation); NoMove without one.
+Move TurnMove = NoMove;
 
 long long MillisecondsSinceGo() {
   return static_cast<long long>(ElapsedBetween(GoStart, TimeOfDay()) * MillisecondsPerDay);
-}
-
-bool ReadNumber(const ShortText& text, long long& value) {
-  if (text.empty() || text.size() > 15) return false;
-  char* end = nullptr;
-  value = std::strtoll(text.c_str(), &end, 10);
-  return end != nullptr && *end == '\0';
 }
 
 // The search stops now and plays its best move so far.
@@ -64,7 +50,7 @@ void PonderHit() {
 void TakeSearchLine() {
   const ShortText line = InputLine;
   InputLine.clear();
-  ShortText word = Lower(line.substr(0, line.find(' ')));
+  ShortText word = LowerCase(line.substr(0, line.find(' ')));
   if (word == "stop") {
     StopForMove();
   } else if (word == "quit") {
@@ -99,22 +85,24 @@ void WaitForUciInput() {
   if (PollInput(true)) TakeSearchLine();
 }
 
-// The turn's news belong to the WinBoard dialogue: the interface adjudicates, and the move goes
-// out as "bestmove" after the turn.
-void IgnoreTurnNews(TurnNews, Move, const ShortText&) {}
+// The move goes out as "bestmove" after the turn; a resignation, a draw or a mate is the
+// interface's to judge.
+void HearTurnNews(TurnNews news, Move move, const ShortText&) {
+  if (news == TurnNews::EngineMove || news == TurnNews::EngineResigns) TurnMove = move;
+}
 
-void ReportUciThinking(int moveCount) {
-  const int score = RootSource == 1 ? 0 : RootBest < -31999 ? PrevRootBest : RootBest;
-  const long long milliseconds = MillisecondsSinceGo();
-  const long long nps =
-      static_cast<long long>(NodeCount * 1000 / std::uint64_t(milliseconds > 0 ? milliseconds : 1));
-  ShortText line = "info depth " + std::to_string(IterationDepth) + " score " +
-                   UciScoreText(score) + " nodes " + std::to_string(NodeCount) + " nps " +
+void ReportUciThinking(const ThinkingReport& report) {
+  const long long milliseconds = static_cast<long long>(report.Days * MillisecondsPerDay);
+  const long long nps = static_cast<long long>(report.Nodes * 1000 /
+                                               std::uint64_t(milliseconds > 0 ? milliseconds : 1));
+  ShortText line = "info depth " + std::to_string(report.Depth) + " score " +
+                   UciScoreText(report.Score) + " nodes " + std::to_string(report.Nodes) + " nps " +
                    std::to_string(nps) + " time " + std::to_string(milliseconds) + " pv";
-  for (int k = 1; k <= moveCount && k <= PvLength; ++k) {
-    if (RootPV.Moves[k] == NoMove) break;
+  for (int k = 1; k <= report.MoveCount; ++k) {
+    const Move move = report.Line.Moves[k];
+    if (move == NoMove) break;
     line += ' ';
-    line += StoredMoveText(RootPV.Moves[k]);
+    line += StoredMoveText(move);
   }
   SendLine(line);
   ++InfoLinesSent;
@@ -162,9 +150,9 @@ GoParameters ParseGo(const ShortText& line) {
   }
   bool inSearchMoves = false;
   for (int i = 1; i < count; ++i) {
-    const ShortText word = Lower(words[i]);
+    const ShortText word = LowerCase(words[i]);
     long long value = 0;
-    const bool hasNumber = i + 1 < count && ReadNumber(words[i + 1], value);
+    const bool hasNumber = i + 1 < count && ReadWholeNumber(words[i + 1], value);
     auto take = [&](long long& target) {
       if (hasNumber) {
         target = value < 0 ? 0 : value;
@@ -241,8 +229,8 @@ void GoCommand(const ShortText& line) {
   if (LimitRootMoves(Go)) BookOn = false;
 
   // 3. The turn: the game plays the interface's move and the engine's reply.
-  const int pairsBefore = GameRecordCount;
   InfoLinesSent = 0;
+  TurnMove = NoMove;
   Dispatch();
   CommandLine.clear();
   MaxHorizon = horizon;
@@ -250,13 +238,10 @@ void GoCommand(const ShortText& line) {
   KibitzOn = kibitz;
   BookOn = bookOn;
   AllowedRootMoveCount = 0;
-  const Move engineMove = GameRecordCount == pairsBefore + 1 && GameRecordCount <= GameRecordSize
-                              ? GameRecord[GameRecordCount].engineMove
-                          : GameRecordCount == pairsBefore + 1 ? RootPV.Moves[1]
-                                                               : NoMove;
+  const Move engineMove = TurnMove;
   const Move reply = RootPV.Moves[2];
   const bool fromBook = RootSource == 1 && IsBookHint(engineMove);
-  RecordEngineTurn(pairsBefore);
+  RecordEngineTurn(engineMove);
 
   // 4. Analysis and pondering answer only after "stop" (or "ponderhit").
   while ((Go.Infinite || PonderPhase) && !StopReceived && !UciQuitRequested) {
@@ -267,7 +252,7 @@ void GoCommand(const ShortText& line) {
   }
 
   // 5. A reply that no iteration showed (a mate found at once, a book move) is shown now.
-  if (InfoLinesSent == 0 && engineMove != NoMove) ReportUciThinking(PvLength);
+  if (InfoLinesSent == 0 && engineMove != NoMove) ReportUciThinking(CurrentThinking(PvLength));
 
   // 6. Exactly one answer: the move played, else any legal move, else none.
   ShortText best = engineMove == NoMove ? ShortText() : StoredMoveText(engineMove);

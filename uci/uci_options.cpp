@@ -1,6 +1,7 @@
-// The UCI options: the transposition tables' size, the single search thread, pondering, the
-// engine's own books, clearing the tables, and KorvelChess's search switch.
-#include <cstdlib>
+// The UCI options: one row each in EngineOptions, from which both the "option" lines and
+// "setoption" are served. A new option is a new row; the reading of values by type, the range
+// and the refusals are common to all of them.
+#include <algorithm>
 
 #include "book/book.h"
 #include "uci/uci.h"
@@ -9,65 +10,134 @@ namespace korvel {
 
 namespace {
 
-constexpr int SmallestFactor = 1;
-constexpr int LargestFactor = 64;
-// Two tables (odd and even plies) of factor × 65536 buckets each.
-constexpr long long BytesPerFactor = 2LL * 65536 * sizeof(TableBucket);
-constexpr const char* SelectiveSearchName = "Selective Search";
-
+// The interface's Ponder: it only says that the interface may send "go ponder", which it does
+// itself; the engine keeps it so that the option line shows it back.
 bool PonderOption = false;
 
-ShortText Lower(ShortText text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+UciOptionValue NumberValue(long long number) { return {.Number = number}; }
+UciOptionValue CheckValue(bool on) { return {.On = on}; }
+
+bool SetHash(const UciOptionValue& value) {
+  if (!ResizeTransTable(value.Number)) {
+    SendLine("info string Hash: only " + std::to_string(TableMegabytes(TableSizeFactor)) +
+             " MB available");
   }
-  return text;
+  return true;
 }
 
-// "true" or "false", as interfaces send a check option's value.
+constexpr UciOption EngineOptions[] = {
+    // Any size is taken as the largest table that fits in it, within the table's range.
+    {.Name = "Hash",
+     .Type = UciOptionType::Spin,
+     .Min = TableMegabytes(SmallestTableFactor),
+     .Max = TableMegabytes(LargestTableFactor),
+     .ClampToRange = true,
+     .Current = [] { return NumberValue(TableMegabytes(TableSizeFactor)); },
+     .Set = SetHash},
+    // The search runs on one thread; match runners ask for the option all the same.
+    {.Name = "Threads",
+     .Type = UciOptionType::Spin,
+     .Min = 1,
+     .Max = 1,
+     .Current = [] { return NumberValue(1); }},
+    {.Name = "Ponder",
+     .Type = UciOptionType::Check,
+     .Current = [] { return CheckValue(PonderOption); },
+     .Set =
+         [](const UciOptionValue& value) {
+           PonderOption = value.On;
+           return true;
+         }},
+    {.Name = "OwnBook",
+     .Type = UciOptionType::Check,
+     .Current = [] { return CheckValue(BookOn); },
+     .Set =
+         [](const UciOptionValue& value) {
+           BookOn = value.On;
+           return true;
+         }},
+    {.Name = "Clear Hash",
+     .Type = UciOptionType::Button,
+     .Set =
+         [](const UciOptionValue&) {
+           ClearTransTable();
+           return true;
+         }},
+    // KorvelChess's search switch (GSEL); FastKorvel's search has none.
+    {.Name = "Selective Search",
+     .Type = UciOptionType::Check,
+     .Current = [] { return CheckValue(GSEL != 0); },
+     .Set =
+         [](const UciOptionValue& value) {
+           GSEL = value.On ? -1 : 0;
+           return true;
+         },
+     .Offered = [] { return !SecondBuild(); }},
+};
+
+// The text UCI writes for a string option without one.
+constexpr const char* EmptyString = "<empty>";
+
+bool IsOffered(const UciOption& option) { return option.Offered == nullptr || option.Offered(); }
+
+// "true" or "false", in any case, as interfaces send a check option's value.
 bool ReadCheck(const ShortText& value, bool& on) {
-  const ShortText word = Lower(value);
+  const ShortText word = LowerCase(value);
   if (word != "true" && word != "false") return false;
   on = word == "true";
   return true;
 }
 
-bool ReadWhole(const ShortText& value, long long& number) {
-  if (value.empty() || value.size() > 12) return false;
-  char* end = nullptr;
-  number = std::strtoll(value.c_str(), &end, 10);
-  return end != nullptr && *end == '\0';
+void Refuse(const ShortText& what) { SendLine("info string " + what); }
+
+// The value text read for the option's type; false when it does not read.
+bool ReadValue(const UciOption& option, const ShortText& text, UciOptionValue& value) {
+  switch (option.Type) {
+    case UciOptionType::Spin:
+      return ReadWholeNumber(text, value.Number);
+    case UciOptionType::Check:
+      return ReadCheck(text, value.On);
+    case UciOptionType::String:
+      value.Text = text == EmptyString ? ShortText() : text;
+      return true;
+    case UciOptionType::Button:
+      return true;
+  }
+  return false;
 }
 
-void Refuse(const ShortText& what) { SendLine("info string " + what); }
+ShortText OptionLine(const UciOption& option) {
+  ShortText line = ShortText("option name ") + option.Name + " type ";
+  const UciOptionValue current = option.Current != nullptr ? option.Current() : UciOptionValue{};
+  switch (option.Type) {
+    case UciOptionType::Spin:
+      line += "spin default " + std::to_string(current.Number) + " min " +
+              std::to_string(option.Min) + " max " + std::to_string(option.Max);
+      break;
+    case UciOptionType::Check:
+      line += current.On ? "check default true" : "check default false";
+      break;
+    case UciOptionType::String:
+      line += "string default " + (current.Text.empty() ? ShortText(EmptyString) : current.Text);
+      break;
+    case UciOptionType::Button:
+      line += "button";
+      break;
+  }
+  return line;
+}
 
 }  // namespace
 
-int HashMegabytes(int factor) { return int(factor * BytesPerFactor / (1024 * 1024)); }
-
-int HashFactorFor(long long megabytes) {
-  int factor = SmallestFactor;
-  while (factor < LargestFactor && HashMegabytes(factor * 2) <= megabytes) factor *= 2;
-  return factor;
-}
-
-void SendOptions() {
-  SendLine("option name Hash type spin default " + std::to_string(HashMegabytes(TableSizeFactor)) +
-           " min " + std::to_string(HashMegabytes(SmallestFactor)) + " max " +
-           std::to_string(HashMegabytes(LargestFactor)));
-  SendLine("option name Threads type spin default 1 min 1 max 1");
-  SendLine(ShortText("option name Ponder type check default ") + (PonderOption ? "true" : "false"));
-  SendLine(ShortText("option name OwnBook type check default ") + (BookOn ? "true" : "false"));
-  SendLine("option name Clear Hash type button");
-  if (!SecondBuild()) {
-    SendLine(ShortText("option name ") + SelectiveSearchName + " type check default " +
-             (GSEL != 0 ? "true" : "false"));
+void SendOptionLines(std::span<const UciOption> options) {
+  for (const UciOption& option : options) {
+    if (IsOffered(option)) SendLine(OptionLine(option));
   }
 }
 
-bool SetOption(const ShortText& line) {
+bool SetOptionIn(std::span<const UciOption> options, const ShortText& line) {
   // "setoption name <id> [value <x>]": the id may hold blanks, the value too.
-  const ShortText lower = Lower(line);
+  const ShortText lower = LowerCase(line);
   const std::size_t namePosition = lower.find(" name ");
   if (namePosition == ShortText::npos) {
     Refuse("setoption without a name");
@@ -78,42 +148,31 @@ bool SetOption(const ShortText& line) {
   ShortText name = lower.substr(
       nameStart, valuePosition == ShortText::npos ? ShortText::npos : valuePosition - nameStart);
   while (!name.empty() && name.back() == ' ') name.pop_back();
-  ShortText value = valuePosition == ShortText::npos ? ShortText() : line.substr(valuePosition + 7);
-  while (!value.empty() && value.front() == ' ') value.erase(0, 1);
-  while (!value.empty() && value.back() == ' ') value.pop_back();
+  ShortText text = valuePosition == ShortText::npos ? ShortText() : line.substr(valuePosition + 7);
+  while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
 
-  long long number = 0;
-  bool on = false;
-  if (name == "hash" && ReadWhole(value, number)) {
-    const int factor = HashFactorFor(number);
-    if (factor != TableSizeFactor && !InitTransTable(factor)) {
-      Refuse("Hash: only " + std::to_string(HashMegabytes(TableSizeFactor)) + " MB available");
+  for (const UciOption& option : options) {
+    if (LowerCase(option.Name) != name || !IsOffered(option)) continue;
+    UciOptionValue value;
+    if (!ReadValue(option, text, value)) break;
+    if (option.Type == UciOptionType::Spin &&
+        (value.Number < option.Min || value.Number > option.Max)) {
+      if (!option.ClampToRange) {
+        Refuse(ShortText(option.Name) + ": " + text + " is outside " + std::to_string(option.Min) +
+               ".." + std::to_string(option.Max));
+        return false;
+      }
+      value.Number = std::clamp(value.Number, option.Min, option.Max);
     }
-    HashSizeFactor = TableSizeFactor;
-    return true;
-  }
-  if (name == "threads" && ReadWhole(value, number)) {
-    if (number != 1) Refuse("Threads: the search uses one thread");
-    return number == 1;
-  }
-  if (name == "ponder" && ReadCheck(value, on)) {
-    PonderOption = on;
-    return true;
-  }
-  if (name == "ownbook" && ReadCheck(value, on)) {
-    BookOn = on;
-    return true;
-  }
-  if (name == "clear hash") {
-    ClearTransTable();
-    return true;
-  }
-  if (!SecondBuild() && name == Lower(SelectiveSearchName) && ReadCheck(value, on)) {
-    GSEL = on ? -1 : 0;
-    return true;
+    return option.Set == nullptr || option.Set(value);
   }
   Refuse("unknown option or value: " + line.substr(nameStart));
   return false;
 }
+
+void SendOptions() { SendOptionLines(EngineOptions); }
+
+bool SetOption(const ShortText& line) { return SetOptionIn(EngineOptions, line); }
 
 }  // namespace korvel

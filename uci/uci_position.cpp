@@ -39,13 +39,6 @@ bool HeldInSync = false;  // EngineMoveCount at the start of the held game
 Position CurrentBoard{};
 bool CurrentWhiteToMove = true;
 
-ShortText Lower(ShortText text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  }
-  return text;
-}
-
 void Refuse(const ShortText& what) { SendLine("info string " + what); }
 
 int CollectLegal(const Position& board, bool whiteToMove, Move (&legal)[PerftMoveListSize]) {
@@ -65,7 +58,7 @@ int CollectLegal(const Position& board, bool whiteToMove, Move (&legal)[PerftMov
 Move FindMove(const Position& board, bool whiteToMove, const ShortText& text) {
   Move legal[PerftMoveListSize];
   const int count = CollectLegal(board, whiteToMove, legal);
-  const ShortText wanted = Lower(text);
+  const ShortText wanted = LowerCase(text);
   for (int i = 0; i < count; ++i) {
     if (RealMoveText(legal[i]) == wanted) return legal[i];
   }
@@ -75,12 +68,9 @@ Move FindMove(const Position& board, bool whiteToMove, const ShortText& text) {
 }  // namespace
 
 ShortText EngineMoveText(Move move) {
-  ShortText text = RealMoveText(move);
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'h' && &c - text.data() < 4) c = char(c - 'a' + 'A');
-  }
+  ShortText text = NormaliseText(RealMoveText(move));
   if (text.size() == 5) {
-    const char dutch[] = {'q', 'D', 'r', 'T', 'b', 'L', 'n', 'P'};
+    const char dutch[] = {'Q', 'D', 'R', 'T', 'B', 'L', 'N', 'P'};
     for (int i = 0; i < 8; i += 2) {
       if (text[4] == dutch[i]) text[4] = dutch[i + 1];
     }
@@ -163,15 +153,15 @@ bool RebuildHeldGame(bool engineWhite) {
 bool ReadPositionLine(const ShortText& line, UciGame& game) {
   std::size_t at = line.find_first_not_of(' ', 8);
   const ShortText rest = at == ShortText::npos ? ShortText() : line.substr(at);
-  const std::size_t movesAt = Lower(rest).find("moves");
+  const std::size_t movesAt = LowerCase(rest).find("moves");
   ShortText start = rest.substr(0, movesAt);
   while (!start.empty() && start.back() == ' ') start.pop_back();
 
   ShortText fen;
-  if (Lower(start) == "startpos") {
+  if (LowerCase(start) == "startpos") {
     game.Start = "startpos";
     fen = StartFen;
-  } else if (Lower(start.substr(0, 4)) == "fen ") {
+  } else if (LowerCase(start.substr(0, 4)) == "fen ") {
     fen = start.substr(4);
     while (!fen.empty() && fen.front() == ' ') fen.erase(0, 1);
     game.Start = fen;
@@ -276,18 +266,16 @@ void PrepareEngineTurn() {
   CommandLine = HasPending ? EngineMoveText(Pending) : ShortText("/R");
 }
 
-void RecordEngineTurn(int pairsBefore) {
+void RecordEngineTurn(Move engineMove) {
   HeldInSync = false;
-  if (GameRecordCount != pairsBefore + 1) {
+  if (engineMove == NoMove) {
     // The turn did not go as the game held it: the next position rebuilds it.
     HeldValid = false;
     return;
   }
-  Move engineMove =
-      GameRecordCount <= GameRecordSize ? GameRecord[GameRecordCount].engineMove : RootPV.Moves[1];
   if (HasPending && Held.Count < UciPlyLimit) Held.Plies[Held.Count++] = Pending;
   HasPending = false;
-  if (engineMove == NoMove || Held.Count >= UciPlyLimit) {
+  if (Held.Count >= UciPlyLimit) {
     HeldValid = false;
     return;
   }

@@ -12,11 +12,7 @@ namespace {
 ShortText FirstWord(const ShortText& line) {
   const std::size_t begin = line.find_first_not_of(' ');
   if (begin == ShortText::npos) return "";
-  ShortText word = line.substr(begin, line.find(' ', begin) - begin);
-  for (char& c : word) {
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  }
-  return word;
+  return LowerCase(line.substr(begin, line.find(' ', begin) - begin));
 }
 
 void Identify() {
@@ -61,7 +57,7 @@ void RunUciSession() {
   InputLineLimit = UciInputLineLength;
   PonderEnabled = false;
   KibitzOn = false;
-  FrontEnd = {TakeUciInput, WaitForUciInput, ReportUciThinking, IgnoreTurnNews};
+  FrontEnd = {TakeUciInput, WaitForUciInput, ReportUciThinking, HearTurnNews};
   PositionCommand("position startpos");
   Identify();
   while (!UciQuitRequested) {

@@ -5,50 +5,26 @@
 namespace korvel {
 
 ShortText MoveToProtocolText(Move move) {
-  ShortText text = SquareToText(move.From) + SquareToText(move.To);
+  ShortText text = LowerCase(SquareToText(move.From) + SquareToText(move.To));
   switch (move.Promo) {
     case WhiteKnight:
     case BlackKnight:
-      text += 'P';
+      text += 'N';
       break;
     case WhiteBishop:
     case BlackBishop:
-      text += 'L';
+      text += 'B';
       break;
     case WhiteRook:
     case BlackRook:
-      text += 'T';
+      text += 'R';
       break;
     case WhiteQueen:
     case BlackQueen:
-      text += 'D';
+      text += 'Q';
       break;
     default:
       break;
-  }
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  }
-  if (text.size() >= 5) {
-    char english = 0;
-    switch (text[4]) {
-      case 'd':
-        english = 'Q';
-        break;
-      case 'l':
-        english = 'B';
-        break;
-      case 'p':
-        english = 'N';
-        break;
-      case 't':
-        english = 'R';
-        break;
-      default:
-        break;
-    }
-    text.resize(4);
-    if (english != 0) text += english;
   }
   return text;
 }

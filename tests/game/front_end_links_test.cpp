@@ -17,13 +17,17 @@ struct Heard {
   Move EngineMove = NoMove;
   ShortText Text;
   int ThinkingReports = 0;
+  ThinkingReport LastThinking;
 };
 Heard Log;
 
-void HearThinking(int) { ++Log.ThinkingReports; }
+void HearThinking(const ThinkingReport& report) {
+  ++Log.ThinkingReports;
+  Log.LastThinking = report;
+}
 void HearNews(TurnNews news, Move move, const ShortText& text) {
   Log.News.push_back(news);
-  if (news == TurnNews::EngineMove) Log.EngineMove = move;
+  if (news == TurnNews::EngineMove || news == TurnNews::EngineResigns) Log.EngineMove = move;
   if (news == TurnNews::IllegalMove) Log.Text = text;
 }
 
@@ -49,6 +53,27 @@ TEST_F(FrontEndLinksTest, AnotherFrontEndHearsTheEngineMoveAsData) {
   EXPECT_EQ(Log.EngineMove, GameRecord[1].engineMove);
   EXPECT_EQ(Log.EngineMove, RootPV.Moves[1]);
   EXPECT_GT(Log.ThinkingReports, 0);
+  // The last report is the line the move came from, with its depth, score and nodes.
+  const ThinkingReport& last = Log.LastThinking;
+  EXPECT_EQ(last.Line.Moves[1], Log.EngineMove);
+  EXPECT_EQ(last.Depth, GameRecord[1].depth);
+  EXPECT_EQ(last.Score, GameRecord[1].engineScore);
+  EXPECT_EQ(last.MoveCount, 20);
+  EXPECT_GT(last.Nodes, 0u);
+  EXPECT_LE(last.Nodes, NodeCount);
+  EXPECT_FALSE(last.FromBook);
+}
+
+// A resignation carries the move the engine has played on its game, so that a front end which
+// leaves the end of the game to the interface still answers with it.
+TEST_F(FrontEndLinksTest, AResignationCarriesTheMovePlayed) {
+  game_test::StartGameFromFen("8/8/8/6k1/8/8/8/QQ5K w - - 0 1", false);
+  LastEngineScore = -5000;
+  EXPECT_TRUE(game_test::Issue("a1a2").empty());
+  ASSERT_EQ(Log.News, std::vector<TurnNews>{TurnNews::EngineResigns});
+  ASSERT_EQ(GameRecordCount, 1);
+  EXPECT_NE(Log.EngineMove, NoMove);
+  EXPECT_EQ(Log.EngineMove, GameRecord[1].engineMove);
 }
 
 TEST_F(FrontEndLinksTest, AnotherFrontEndHearsARefusedMove) {

@@ -58,8 +58,10 @@ class OutputTest : public ::testing::Test {
   }
 
   static ShortText Thinking(int moveCount, long double seconds) {
+    ThinkingReport report = CurrentThinking(moveCount);
+    report.Days = seconds * Second;
     ShortText line;
-    BuildThinkingLine(moveCount, seconds * Second, line);
+    BuildThinkingLine(report, line);
     return line;
   }
 };

@@ -32,13 +32,15 @@ class SettingsTest : public ::testing::Test {
     KibitzOn = false;
     CloseConsoleLog();
   }
-  void ReadSettings(const std::string& contents, BuildVariant build) {
+  // Returns the table factor the first pass read.
+  int ReadSettings(const std::string& contents, BuildVariant build) {
     std::ofstream(scratch.Path() / "korvelinit.txt", std::ios::binary) << contents;
     SelectBuild(build);
     QuitAfterGame = KibitzOn = ConsoleLogOn = false;
     GSEL = -1;
-    ReadHashSetting();
+    const int factor = ReadHashSetting();
     ReadGameSettings();
+    return factor;
   }
 
   ScratchDirectory scratch;
@@ -93,8 +95,7 @@ TEST_F(SettingsTest, ValuesFromFile) {
     for (BuildVariant build : {BuildVariant::KorvelChess, BuildVariant::FastKorvel}) {
       SCOPED_TRACE(std::string(c.name) +
                    (build == BuildVariant::FastKorvel ? " (FastKorvel)" : " (KorvelChess)"));
-      ReadSettings(c.file, build);
-      EXPECT_EQ(HashSizeFactor, c.hash);
+      EXPECT_EQ(ReadSettings(c.file, build), c.hash);
       EXPECT_EQ(QuitAfterGame, c.quit);
       EXPECT_EQ(KibitzOn, c.kibitz);
       EXPECT_EQ(ConsoleLogOn, c.log);

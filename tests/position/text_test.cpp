@@ -121,5 +121,38 @@ TEST_F(TextTest, TextToNumberReadsOneToSevenDigits) {
   }
 }
 
+TEST_F(TextTest, ReadWholeNumberTakesASignedDecimalAndNothingElse) {
+  struct Case {
+    const char* text;
+    bool valid;
+    long long value;
+  } cases[] = {
+      {"0", true, 0},
+      {"+16", true, 16},
+      {"-16", true, -16},
+      {"0000000000000000000000042", true, 42},  // leading zeros never overflow
+      {"9223372036854775807", true, 9223372036854775807LL},
+      {"-9223372036854775807", true, -9223372036854775807LL},
+      {"9223372036854775808", false, 0},
+      {"", false, 0},
+      {"-", false, 0},
+      {"+-1", false, 0},
+      {" 1", false, 0},
+      {"1 ", false, 0},
+      {"12a", false, 0},
+      {"0x10", false, 0},
+  };
+  for (const Case& c : cases) {
+    long long value = 777;
+    EXPECT_EQ(ReadWholeNumber(c.text, value), c.valid) << c.text;
+    EXPECT_EQ(value, c.valid ? c.value : 777) << c.text;
+  }
+}
+
+TEST_F(TextTest, LowerCaseTouchesOnlyCapitals) {
+  EXPECT_EQ(LowerCase("Clear Hash E7E8Q @[`{ 09"), "clear hash e7e8q @[`{ 09");
+  EXPECT_EQ(LowerCase(std::string("A\0\xC4Z", 4)), std::string("a\0\xC4z", 4));
+}
+
 }  // namespace
 }  // namespace korvel

@@ -431,6 +431,26 @@ TEST(UciTest, ScoresMovesAndNoMove) {
   EXPECT_EQ(engine.QuitAndWait(), 0);
 }
 
+// A hopeless game, where a WinBoard game would resign: the interface adjudicates, so every "go"
+// is answered with the move the search found and the reply of its line, as any other.
+TEST(UciTest, HopelessGameIsAnsweredWithTheSearchedMove) {
+  UciEngine engine;
+  ASSERT_TRUE(engine.Start());
+  std::string moves = " a1a2";
+  for (const char* next : {"a2a1", "a1a2", "a2a1"}) {
+    engine.Send("position fen 8/8/8/6k1/8/8/8/QQ5K w - - 0 1 moves" + moves);
+    engine.Send("go depth 4");
+    const std::string answer = engine.NextAnswer();
+    std::smatch pv;
+    const std::string& info = engine.LastInfo();
+    ASSERT_TRUE(std::regex_search(info, pv, std::regex(" pv ([a-h1-8]{4}) ([a-h1-8]{4})"))) << info;
+    const std::string best = pv[1].str(), reply = pv[2].str();
+    EXPECT_EQ(answer, "bestmove " + best + " ponder " + reply);
+    moves += std::string(" ") + best + " " + next;
+  }
+  EXPECT_EQ(engine.QuitAndWait(), 0);
+}
+
 // The engine's own book: its move is announced with an info string, and with OwnBook off it is
 // not consulted.
 TEST(UciTest, BookMoveIsAnnounced) {

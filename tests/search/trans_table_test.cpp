@@ -51,6 +51,35 @@ TEST_F(TransTableTest, SizeFollowsTheFactorRoundedToAPowerOfTwo) {
   InitTransTable(1);
 }
 
+// The UCI option's megabytes meet the settings file's factor here: 4 MB a factor, a request
+// rounded down to the largest size that fits, never below the smallest or above the largest.
+TEST_F(TransTableTest, MegabytesAndFactorsMeet) {
+  EXPECT_EQ(TableMegabytes(SmallestTableFactor), 4);
+  EXPECT_EQ(TableMegabytes(LargestTableFactor), 256);
+  struct Case {
+    long long megabytes;
+    int factor;
+  };
+  for (Case c : {Case{-5, 1}, Case{0, 1}, Case{4, 1}, Case{7, 1}, Case{8, 2}, Case{255, 32},
+                 Case{256, 64}, Case{9000000000000000000LL, 64}}) {
+    EXPECT_EQ(TableFactorFor(c.megabytes), c.factor) << c.megabytes;
+  }
+  for (int factor : {0, 3, 128, -8}) EXPECT_FALSE(IsTableFactor(factor)) << factor;
+  for (int factor : {1, 2, 8, 64}) EXPECT_TRUE(IsTableFactor(factor)) << factor;
+}
+
+// A resize to the size the tables have keeps what they hold; another size starts them empty.
+TEST_F(TransTableTest, ResizeKeepsTheTablesOfTheSameSize) {
+  InitTransTable(1);
+  Store(2, knightOut_, 3, 10);
+  EXPECT_TRUE(ResizeTransTable(7));
+  EXPECT_EQ(SlotOf(2, 1).StoredMove, MoveWord(knightOut_));
+  EXPECT_TRUE(ResizeTransTable(8));
+  EXPECT_EQ(TableSizeFactor, 2);
+  EXPECT_EQ(SlotOf(2, 1).StoredMove, 0u);
+  InitTransTable(1);
+}
+
 #if !defined(__SANITIZE_ADDRESS__)
 // With too little memory for the size asked for, the largest size that fits is taken and the
 // fact is reported for the protocol log; nothing crashes.
