@@ -42,28 +42,16 @@ FixedDepthResult SearchFixedDepth(const Position& position, int depth, Move last
   const SearchAlone alone(withPolling);
   FixedDepth = depth;
   if (OddPlyTable == nullptr) InitTransTable(1);
-  Position root = position;
+  Position root;
   NodeState state;
-  ScanRootMaterial(root, state);
-  SetTurnRules(root, state);
-  ClearPlyTables();
-  ClearKillers();
-  ClearShallowKillers();
-  RootPV = EmptyLine;
-  StopSearch = false;
-  StopByInput = false;
-  StopByTime = false;
-  MoveNowRequested = false;
+  StartSearch(position, lastMove, root, state);
   PollingOn = withPolling;
-  NodeCount = 0;
-  PollCount = 0;
+  // No game: an empty history, no stall, no book and no forced reply; the search alone decides.
   HistoryCount = 0;
   ReversibleCount = 0;
   StallCounter = 0;
-  RootCaptured = Empty;
-  ForcedReply.clear();  // no book, no forced reply: the search alone decides
+  ForcedReply.clear();
   BookOn = false;
-  MovedPieceAt[0] = lastMove.Kind == KindNone ? Empty : root.Board[lastMove.To];
   AdvanceTableGeneration();
 
   result.Legal = FindEngineMove(root, lastMove, state) != EngineSearchResult::IllegalLastMove;

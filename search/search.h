@@ -30,9 +30,12 @@ extern bool DevelopmentRules;
 // Sets these three and the evaluation's settings (C3BlockPenalty, CastlingReadyWhite/Black)
 // before a search from work, the position after the opponent's move; root holds its material.
 void SetTurnRules(const Position& work, const NodeState& root);
-// The start of every search of a turn: work = the game's position, the root record from its
-// material, the killers, per-ply tables, root line and best score cleared.
-void PrepareTurnRoot(Position& work, NodeState& root);
+// The start of every search, whoever runs it: the stop flags and node counters cleared, the
+// killers, per-ply tables, root line and best score cleared; work := position with lastMove (the
+// opponent's move the search answers, NoMove for none) played on it and root its record, the
+// first ply's values (MovedPieceAt[0], RootCaptured) from lastMove, and the turn's rules
+// (SetTurnRules). The search is then FindEngineMove(work, lastMove, root).
+void StartSearch(const Position& position, Move lastMove, Position& work, NodeState& root);
 
 // ---------------------------------------------------------------------------------------------
 // How the reply is chosen: the root information, written by the first pass, read by the game.
@@ -167,7 +170,7 @@ extern int InCheckAt[PlyTableSize];
 extern std::uint64_t HashAt[PlyTableSize];
 extern const Position* PositionAt[PlyTableSize];  // the node's own copy, live while it runs
 extern int ReductionMark[PlyTableSize];
-// Zeroes every per-ply table; the root search calls it before each first pass.
+// Zeroes every per-ply table; every search starts with it (StartSearch).
 void ClearPlyTables();
 
 // ---------------------------------------------------------------------------------------------
@@ -317,7 +320,8 @@ std::uint64_t SearchPerft(const Position& position, bool whiteToMove, int depth)
 
 // A search at a fixed iteration depth without the game loop: the first pass at depth 3, then one
 // full-window iteration per depth up to depth, each following the previous line. For tests,
-// tools and benchmarks. No link of the game is called (SearchHooks are set aside meanwhile)
+// tools and benchmarks. lastMove, when given, is played on position first, as the opponent's
+// move the search answers. No link of the game is called (SearchHooks are set aside meanwhile)
 // except, when withPolling is set, its poll of input and clock.
 struct FixedDepthResult {
   int Score = 0;
@@ -340,7 +344,7 @@ extern bool FailedLow;                            // the last window failure was
 extern int RootMovesSearched;                     // root moves searched so far in the iteration
 extern bool Middlegame;         // both sides' piece material above 960 at the root
 extern int BookHintsSeen;       // book hints met among the root moves in the first pass
-extern PieceCode RootCaptured;  // the piece the game's last move took (set by the game loop)
+extern PieceCode RootCaptured;  // the piece the last move took (set by StartSearch)
 // The score and line of the last iteration whose window failed: a mate found there is kept
 // when the repeat of the depth finds less with its first move.
 extern int SavedResultScore;

@@ -69,24 +69,13 @@ struct SavedSettings {
 };
 
 // One engine turn on the game's position without an opponent move ("/R"), as the game loop runs
-// it up to the search: working copies, killers and per-ply tables cleared, the root material,
-// the turn's evaluation and search settings, then the root search.
+// it up to the search: the search's start, then the root search.
 inline std::uint64_t SearchTurn(double& seconds) {
-  StopSearch = false;
-  StopByInput = false;
-  StopByTime = false;
-  MoveNowRequested = false;
   PonderMiss = false;
   Pondering = false;
-
   Position work;
   NodeState root;
-  PrepareTurnRoot(work, root);
-  NodeCount = 0;
-  PollCount = 0;
-  MovedPieceAt[0] = Empty;
-  RootCaptured = Empty;
-  SetTurnRules(work, root);
+  StartSearch(GamePosition, NoMove, work, root);
   KibitzText.clear();
 
   const std::clock_t start = std::clock();
