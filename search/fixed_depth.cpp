@@ -45,7 +45,6 @@ FixedDepthResult SearchFixedDepth(const Position& position, int depth, Move last
   Position root;
   NodeState state;
   StartSearch(position, lastMove, root, state);
-  PollingOn = withPolling;
   // No game: an empty history, no stall, no book and no forced reply; the search alone decides.
   HistoryCount = 0;
   ReversibleCount = 0;
@@ -62,7 +61,6 @@ FixedDepthResult SearchFixedDepth(const Position& position, int depth, Move last
     if (RootMoveCount == 0) result.Score = IsAttacked(root, root.KingWhite, false) ? -32000 : 0;
   }
   result.Nodes = NodeCount;
-  PollingOn = true;
   return result;
 }
 

@@ -52,7 +52,8 @@ extern int AllowedRootMoveCount;
 // The search's calls up to the game that runs it. The game installs them at start-up; the search
 // names nothing above itself. An entry left empty means no input and no clock, no book, no
 // thinking output, and no deepening past the first pass: tools and tests that run the search
-// without a game (SearchFixedDepth) leave them so.
+// without a game (SearchFixedDepth) leave them so, and a search that must not read standard
+// input (the bench) runs without Poll.
 struct SearchLinks {
   bool (*Poll)() = nullptr;  // every PollInterval nodes; true when the node must return at once
   bool (*KeepDeepening)(Move best) = nullptr;  // before each iteration; best: the line's move 1
@@ -200,9 +201,6 @@ extern bool StopByTime;
 extern bool MoveNowRequested;
 extern std::uint64_t NodeCount;
 extern std::uint64_t PollCount;
-// Whether the node polls input and clock every PollInterval nodes; off only for searches run by
-// tools and tests without a game (SearchFixedDepth), which must not read standard input.
-extern bool PollingOn;
 extern PrincipalLine RootPV;
 extern PrincipalLine PreviousPV;
 constexpr int PollInterval = 32768;

@@ -50,14 +50,15 @@ namespace bench_detail {
 
 // The settings the bench fixes, put back afterwards so that a test program can go on as before.
 struct SavedSettings {
-  bool bookOn = BookOn, clockOn = ClockOn, pollingOn = PollingOn, testMode = TestMode;
+  bool bookOn = BookOn, clockOn = ClockOn, testMode = TestMode;
   bool optionE = OptionE, kibitzOn = KibitzOn, outputMuted = OutputMuted;
   bool engineHasWhite = EngineHasWhite;
   int maxHorizon = MaxHorizon, gsel = GSEL;
+  SearchLinks links = SearchHooks;
   ~SavedSettings() {
+    SearchHooks = links;
     BookOn = bookOn;
     ClockOn = clockOn;
-    PollingOn = pollingOn;
     TestMode = testMode;
     OptionE = optionE;
     KibitzOn = kibitzOn;
@@ -93,15 +94,15 @@ inline BenchReport RunBench(int depth, const std::vector<int>& order = {}) {
   bench_detail::SavedSettings saved;
   BookOn = false;
   ClockOn = false;  // no time tests: the depth alone ends each search
-  PollingOn = false;
   TestMode = false;
   OptionE = false;
   KibitzOn = false;
   OutputMuted = true;  // no thinking lines on standard output
   MaxHorizon = depth;
   GSEL = -1;  // the search switch at its default, whatever a settings file says
-  // Every position starts a new game, as "setboard" does: table, history and counters cleared.
+  // The game's links drive the search, but without its poll: the bench reads no input.
   InstallGameLinks();
+  SearchHooks.Poll = nullptr;
 
   BenchReport report;
   std::vector<int> indices = order;
@@ -109,6 +110,7 @@ inline BenchReport RunBench(int depth, const std::vector<int>& order = {}) {
     for (int i = 0; i < BenchPositionCount; ++i) indices.push_back(i);
   }
   for (int index : indices) {
+    // Every position starts a new game, as "setboard" does: table, history and counters cleared.
     bool error = true;
     if (index >= 0 && index < BenchPositionCount) ReadEpd(BenchPositions[index], error);
     if (error) {

@@ -61,13 +61,13 @@ TEST_F(BenchSignatureTest, CountsIndependentOfOrderAndRepetition) {
 // The bench leaves the settings it fixes as it found them, so that a game or test goes on.
 TEST_F(BenchSignatureTest, RestoresTheSettingsItFixes) {
   BookOn = true;
-  PollingOn = true;
+  InstallGameLinks();
   ClockOn = true;
   MaxHorizon = 50;
   OutputMuted = false;
   RunBench(3, {0});
   EXPECT_TRUE(BookOn);
-  EXPECT_TRUE(PollingOn);
+  EXPECT_EQ(SearchHooks.Poll, &PollPoint);
   EXPECT_TRUE(ClockOn);
   EXPECT_EQ(MaxHorizon, 50);
   EXPECT_FALSE(OutputMuted);
