@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "position/position.h"
 #include "search/search.h"
@@ -102,6 +103,38 @@ void Dispatch();
 // for an empty name, a name that does not fit in a ShortText and any failing file operation;
 // the run stops there.
 void RunTestSuite(const ShortText& fileName, bool& error);
+
+// ---------------------------------------------------------------------------------------------
+// The bench: the positions of BenchPositions, each searched as an engine turn ("/R") from a new
+// game to a fixed iteration depth, with the book, the clock, input and output off. The total
+// node count is the search's signature.
+
+constexpr int BenchPositionCount = 8;
+extern const char* const BenchPositions[BenchPositionCount];
+// The signature depends on the table size (collisions and replacements), so the bench always
+// uses the same one: the shipped settings' HASH=8.
+constexpr int BenchTableFactor = 8;
+constexpr int BenchDefaultDepth = 9;
+
+struct BenchReport {
+  std::vector<std::uint64_t> Nodes;  // per position, in list order
+  std::uint64_t TotalNodes = 0;
+  // Processor time of the searches only (set-up and table clearing excluded): the machines the
+  // bench runs on are shared, and the wall clock would measure the other programs too.
+  double Seconds = 0;
+  bool Ok = true;  // false when a position was refused by the reader
+};
+
+// Runs the bench list at the given depth with the rules of the build selected now; the settings
+// it fixes are put back afterwards. The tables must be built (start-up steps) and the
+// transposition table allocated with BenchTableFactor. order lists the positions to search
+// (indices into BenchPositions); empty means all in order.
+BenchReport RunBench(int depth, const std::vector<int>& order = {});
+// The bench as a command ("KorvelChess bench", the bench tool): builds the tables the search
+// needs (no settings file, books or console), searches the list with the given build's rules
+// and sends the name, each position's nodes when asked, and the last two lines that testing
+// frameworks read ("Nodes searched: N", "Nodes/second: M"). Returns the exit code.
+int RunBenchCommand(BuildVariant variant, int depth, bool eachPosition);
 
 // ---------------------------------------------------------------------------------------------
 // Game loop: move entry, engine reply, game end.

@@ -3,8 +3,8 @@
 // message ends with the bench tool's "Bench: N" at the default depth.
 #include <algorithm>
 
-#include "tests/search/search_fixture.h"
-#include "tools/bench_run.h"
+#include "game/game.h"
+#include "tests/game/game_test_setup.h"
 
 namespace korvel {
 namespace {
@@ -13,9 +13,9 @@ constexpr int SignatureDepth = 6;
 
 class BenchSignatureTest : public ::testing::Test {
  protected:
-  // The bench runs with its own table size; the other search tests get theirs back afterwards.
+  // The bench runs with its own table size; the other game tests get theirs back afterwards.
   static void SetUpTestSuite() {
-    InitSearchTables();
+    game_test::InitEngineOnce();
     savedFactor_ = TableSizeFactor;
     InitTransTable(BenchTableFactor);
   }

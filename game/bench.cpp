@@ -1,26 +1,21 @@
-// The bench: a fixed list of positions, each searched by the engine's own root search from a new
-// game to a fixed iteration depth, with the book, the clock and input polling off. The total node
-// count is the search's signature: it changes only when the search or the evaluation decides
-// differently. Shared by the bench tool and the test that pins the signature of both builds.
-#pragma once
-
-#include <cstdint>
+// The bench: a fixed list of positions, each searched by the engine's own turn from a new game to
+// a fixed iteration depth, with the book, the clock and input polling off. The total node count
+// is the search's signature: it changes only when the search or the evaluation decides
+// differently. The programs ship it ("KorvelChess bench"); the bench tool and the signature test
+// run the same code.
 #include <cstdio>
 #include <ctime>
-#include <iterator>
-#include <vector>
 
 #include "book/book.h"
-#include "eval/eval.h"
 #include "game/game.h"
-#include "position/position.h"
+#include "platform/platform.h"
 #include "search/search.h"
 
 namespace korvel {
 
 // Opening and middlegames with either side to move and with and without castling rights, a
 // tactical position, and endgames with pieces and with pawns only.
-inline constexpr const char* BenchPositions[] = {
+const char* const BenchPositions[BenchPositionCount] = {
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
     "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R b KQ - 0 8",
@@ -30,23 +25,8 @@ inline constexpr const char* BenchPositions[] = {
     "8/3k4/2p1p3/1pP1Pp2/1P3P2/3B4/4K3/4b3 b - - 0 45",
     "8/5pk1/6p1/8/3K4/6P1/5P2/8 w - - 0 40",
 };
-inline constexpr int BenchPositionCount = int(std::size(BenchPositions));
 
-// The signature depends on the table size (collisions and replacements), so the bench always
-// uses the same one: the shipped settings' HASH=8.
-inline constexpr int BenchTableFactor = 8;
-inline constexpr int BenchDefaultDepth = 9;
-
-struct BenchReport {
-  std::vector<std::uint64_t> Nodes;  // per position, in list order
-  std::uint64_t TotalNodes = 0;
-  // Processor time of the searches only (set-up and table clearing excluded): the machines the
-  // bench runs on are shared, and the wall clock would measure the other programs too.
-  double Seconds = 0;
-  bool Ok = true;  // false when a position was refused by the reader
-};
-
-namespace bench_detail {
+namespace {
 
 // The settings the bench fixes, put back afterwards so that a test program can go on as before.
 struct SavedSettings {
@@ -71,7 +51,7 @@ struct SavedSettings {
 
 // One engine turn on the game's position without an opponent move ("/R"), as the game loop runs
 // it up to the search: the search's start, then the root search.
-inline std::uint64_t SearchTurn(double& seconds) {
+std::uint64_t SearchTurn(double& seconds) {
   PonderMiss = false;
   Pondering = false;
   Position work;
@@ -85,13 +65,12 @@ inline std::uint64_t SearchTurn(double& seconds) {
   return NodeCount;
 }
 
-}  // namespace bench_detail
+ShortText Count(std::uint64_t number) { return std::to_string(number); }
 
-// Runs the bench list at the given depth with the rules of the build selected now. The tables
-// must be built (start-up steps) and the transposition table allocated with BenchTableFactor.
-// order lists the positions to search (indices into BenchPositions); empty means all in order.
-inline BenchReport RunBench(int depth, const std::vector<int>& order = {}) {
-  bench_detail::SavedSettings saved;
+}  // namespace
+
+BenchReport RunBench(int depth, const std::vector<int>& order) {
+  SavedSettings saved;
   BookOn = false;
   ClockOn = false;  // no time tests: the depth alone ends each search
   TestMode = false;
@@ -118,18 +97,14 @@ inline BenchReport RunBench(int depth, const std::vector<int>& order = {}) {
       report.Nodes.push_back(0);
       continue;
     }
-    const std::uint64_t nodes = bench_detail::SearchTurn(report.Seconds);
+    const std::uint64_t nodes = SearchTurn(report.Seconds);
     report.Nodes.push_back(nodes);
     report.TotalNodes += nodes;
   }
   return report;
 }
 
-// The bench as a command, for the bench tool and for "KorvelChess bench": builds the tables the
-// search needs (no settings file, books or console), searches the list with the given build's
-// rules and prints the name, each position's nodes when asked, and the last two lines that
-// testing frameworks read ("Nodes searched: N", "Nodes/second: M"). Returns the exit code.
-inline int RunBenchCommand(BuildVariant variant, int depth, bool eachPosition) {
+int RunBenchCommand(BuildVariant variant, int depth, bool eachPosition) {
   InitClock();
   InitOutputTexts();
   InitEngineTables(BenchTableFactor);
@@ -137,20 +112,24 @@ inline int RunBenchCommand(BuildVariant variant, int depth, bool eachPosition) {
   SelectBuild(variant);
   const BenchReport report = RunBench(depth);
   if (!report.Ok) {
-    std::fprintf(stderr, "bench: a bench position was refused by the position reader\n");
+    WriteErrorLine("bench: a bench position was refused by the position reader");
     return 1;
   }
-  std::printf("%s %s, depth %d\n", SecondBuild() ? "FastKorvel" : "KorvelChess",
-              VersionText.c_str(), depth);
+  SendLine((SecondBuild() ? "FastKorvel " : "KorvelChess ") + VersionText + ", depth " +
+           std::to_string(depth));
   for (int i = 0; eachPosition && i < BenchPositionCount; ++i) {
-    std::printf("Position %d: %llu nodes  %s\n", i + 1,
-                static_cast<unsigned long long>(report.Nodes[i]), BenchPositions[i]);
+    SendLine("Position " + std::to_string(i + 1) + ": " + Count(report.Nodes[i]) + " nodes  " +
+             BenchPositions[i]);
   }
   const double seconds = report.Seconds > 0 ? report.Seconds : 1e-9;
-  if (eachPosition) std::printf("Search time (ms, processor): %.0f\n", report.Seconds * 1000);
-  std::printf("Nodes searched: %llu\n", static_cast<unsigned long long>(report.TotalNodes));
-  std::printf("Nodes/second: %llu\n",
-              static_cast<unsigned long long>(double(report.TotalNodes) / seconds));
+  if (eachPosition) {
+    char milliseconds[32];
+    std::snprintf(milliseconds, sizeof milliseconds, "%.0f", report.Seconds * 1000);
+    SendLine(ShortText("Search time (ms, processor): ") + milliseconds);
+  }
+  SendLine("Nodes searched: " + Count(report.TotalNodes));
+  SendLine("Nodes/second: " +
+           Count(static_cast<std::uint64_t>(double(report.TotalNodes) / seconds)));
   return 0;
 }
 
