@@ -28,27 +28,6 @@ const char* const BenchPositions[BenchPositionCount] = {
 
 namespace {
 
-// The settings the bench fixes, put back afterwards so that a test program can go on as before.
-struct SavedSettings {
-  bool bookOn = BookOn, clockOn = ClockOn, testMode = TestMode;
-  bool optionE = OptionE, kibitzOn = KibitzOn, outputMuted = OutputMuted;
-  bool engineHasWhite = EngineHasWhite;
-  int maxHorizon = MaxHorizon, gsel = GSEL;
-  SearchLinks links = SearchHooks;
-  ~SavedSettings() {
-    SearchHooks = links;
-    BookOn = bookOn;
-    ClockOn = clockOn;
-    TestMode = testMode;
-    OptionE = optionE;
-    KibitzOn = kibitzOn;
-    OutputMuted = outputMuted;
-    EngineHasWhite = engineHasWhite;
-    MaxHorizon = maxHorizon;
-    GSEL = gsel;
-  }
-};
-
 // One engine turn on the game's position without an opponent move ("/R"), as the game loop runs
 // it up to the search: the search's start, then the root search.
 std::uint64_t SearchTurn(double& seconds) {
@@ -70,7 +49,9 @@ ShortText Count(std::uint64_t number) { return std::to_string(number); }
 }  // namespace
 
 BenchReport RunBench(int depth, const std::vector<int>& order) {
-  SavedSettings saved;
+  // The settings the bench fixes are back afterwards, so that a test program can go on as before.
+  const KeptSettings kept(BookOn, ClockOn, TestMode, OptionE, KibitzOn, OutputMuted, EngineHasWhite,
+                          MaxHorizon, GSEL, SearchHooks);
   BookOn = false;
   ClockOn = false;  // no time tests: the depth alone ends each search
   TestMode = false;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "position/position.h"
@@ -58,6 +59,24 @@ void CloseConsoleLog();
 void WriteThinkingLog(const ShortText* lines, int count);
 // The console log's speed line after an engine move.
 void LogSpeed();
+
+// ---------------------------------------------------------------------------------------------
+// Settings changed for a while. A run that sets settings of the game aside (a silent replay, a
+// UCI search, the bench, a test-suite move) names them once to a KeptSettings, which takes their
+// values and puts them back when it goes out of scope, on every way out:
+//   const KeptSettings kept(KibitzOn, PonderEnabled);
+template <typename... Settings>
+class KeptSettings {
+ public:
+  explicit KeptSettings(Settings&... settings) : places_(settings...), values_(settings...) {}
+  ~KeptSettings() { places_ = values_; }
+  KeptSettings(const KeptSettings&) = delete;
+  KeptSettings& operator=(const KeptSettings&) = delete;
+
+ private:
+  std::tuple<Settings&...> places_;
+  std::tuple<Settings...> values_;
+};
 
 // ---------------------------------------------------------------------------------------------
 // The console channel: every front end reads and writes through it, and the console log sees

@@ -232,23 +232,21 @@ void GoCommand(const ShortText& line) {
   GoParameters timed = Go;
   if (PonderPhase) timed.Infinite = true;
   ApplyTimeControl(timed, EngineHasWhite);
-  const int horizon = MaxHorizon;
-  const bool ponderEnabled = PonderEnabled, kibitz = KibitzOn, bookOn = BookOn;
-  if (Go.Depth > 0) MaxHorizon = Go.Depth;
-  PonderEnabled = false;
-  KibitzOn = false;
-  // The book's choice would override the interface's list of moves.
-  if (LimitRootMoves(Go)) BookOn = false;
-
-  // 3. The turn: the game plays the interface's move and the engine's reply.
   const int pairsBefore = GameRecordCount;
-  InfoLinesSent = 0;
-  Dispatch();
-  CommandLine.clear();
-  MaxHorizon = horizon;
-  PonderEnabled = ponderEnabled;
-  KibitzOn = kibitz;
-  BookOn = bookOn;
+  {
+    // The game's own settings are back after the turn.
+    const KeptSettings kept(MaxHorizon, PonderEnabled, KibitzOn, BookOn);
+    if (Go.Depth > 0) MaxHorizon = Go.Depth;
+    PonderEnabled = false;
+    KibitzOn = false;
+    // The book's choice would override the interface's list of moves.
+    if (LimitRootMoves(Go)) BookOn = false;
+
+    // 3. The turn: the game plays the interface's move and the engine's reply.
+    InfoLinesSent = 0;
+    Dispatch();
+    CommandLine.clear();
+  }
   AllowedRootMoveCount = 0;
   const Move engineMove = GameRecordCount == pairsBefore + 1 && GameRecordCount <= GameRecordSize
                               ? GameRecord[GameRecordCount].engineMove
