@@ -193,6 +193,9 @@ extern ShortText PredictedMoveText;  // predicted move as MoveToText gives it, e
 // announces it and the end of the game, and ponders on the expected answer when allowed.
 void PlayTurn();
 void NewGame();
+// The game's history holds only position, pushed as the engine's (side 0), with reversiblePlies
+// on the fifty-move count and the ponder miss's saved copies cleared.
+void StartHistoryAt(const Position& position, int reversiblePlies);
 
 // Games from a set-up position. ReadPositionFile and ReadEpd read the text and start a new game
 // from it with the engine as the side to move; a text that names no position, or a position the
