@@ -1,5 +1,6 @@
-// The test-suite runner: sets up each line of a test file, lets the engine play one move on it as
-// in a game, and copies the search's output into a result file beside the settings file.
+// The test-suite runner (the /V command): sets up each line of a test file, lets the engine play
+// one move on it as in a game, and copies the search's output into a result file beside the
+// settings file.
 #include <algorithm>
 #include <cstdio>
 
