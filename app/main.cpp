@@ -2,7 +2,7 @@
 // benchmark; otherwise the first input line picks the front end ("uci", or WinBoard).
 #include <cstring>
 
-#include "tools/bench_run.h"
+#include "game/game.h"
 #include "uci/uci.h"
 #include "winboard/winboard.h"
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string_view>
+#include <tuple>
+#include <vector>
 
 #include "position/position.h"
 #include "search/search.h"
@@ -59,6 +61,24 @@ void WriteThinkingLog(const ShortText* lines, int count);
 void LogSpeed();
 
 // ---------------------------------------------------------------------------------------------
+// Settings changed for a while. A run that sets settings of the game aside (a silent replay, a
+// UCI search, the bench, a test-suite move) names them once to a KeptSettings, which takes their
+// values and puts them back when it goes out of scope, on every way out:
+//   const KeptSettings kept(KibitzOn, PonderEnabled);
+template <typename... Settings>
+class KeptSettings {
+ public:
+  explicit KeptSettings(Settings&... settings) : places_(settings...), values_(settings...) {}
+  ~KeptSettings() { places_ = values_; }
+  KeptSettings(const KeptSettings&) = delete;
+  KeptSettings& operator=(const KeptSettings&) = delete;
+
+ private:
+  std::tuple<Settings&...> places_;
+  std::tuple<Settings...> values_;
+};
+
+// ---------------------------------------------------------------------------------------------
 // The console channel: every front end reads and writes through it, and the console log sees
 // both directions.
 
@@ -104,6 +124,38 @@ void Dispatch();
 void RunTestSuite(const ShortText& fileName, bool& error);
 
 // ---------------------------------------------------------------------------------------------
+// The bench: the positions of BenchPositions, each searched as an engine turn ("/R") from a new
+// game to a fixed iteration depth, with the book, the clock, input and output off. The total
+// node count is the search's signature.
+
+constexpr int BenchPositionCount = 8;
+extern const char* const BenchPositions[BenchPositionCount];
+// The signature depends on the table size (collisions and replacements), so the bench always
+// uses the same one: the shipped settings' HASH=8.
+constexpr int BenchTableFactor = 8;
+constexpr int BenchDefaultDepth = 9;
+
+struct BenchReport {
+  std::vector<std::uint64_t> Nodes;  // per position, in list order
+  std::uint64_t TotalNodes = 0;
+  // Processor time of the searches only (set-up and table clearing excluded): the machines the
+  // bench runs on are shared, and the wall clock would measure the other programs too.
+  double Seconds = 0;
+  bool Ok = true;  // false when a position was refused by the reader
+};
+
+// Runs the bench list at the given depth with the rules of the build selected now; the settings
+// it fixes are put back afterwards. The tables must be built (start-up steps) and the
+// transposition table allocated with BenchTableFactor. order lists the positions to search
+// (indices into BenchPositions); empty means all in order.
+BenchReport RunBench(int depth, const std::vector<int>& order = {});
+// The bench as a command ("KorvelChess bench", the bench tool): builds the tables the search
+// needs (no settings file, books or console), searches the list with the given build's rules
+// and sends the name, each position's nodes when asked, and the last two lines that testing
+// frameworks read ("Nodes searched: N", "Nodes/second: M"). Returns the exit code.
+int RunBenchCommand(BuildVariant variant, int depth, bool eachPosition);
+
+// ---------------------------------------------------------------------------------------------
 // Game loop: move entry, engine reply, game end.
 
 // One move pair of the game: the opponent's move and the engine's reply with how it was found.
@@ -141,6 +193,9 @@ extern ShortText PredictedMoveText;  // predicted move as MoveToText gives it, e
 // announces it and the end of the game, and ponders on the expected answer when allowed.
 void PlayTurn();
 void NewGame();
+// The game's history holds only position, pushed as the engine's (side 0), with reversiblePlies
+// on the fifty-move count and the ponder miss's saved copies cleared.
+void StartHistoryAt(const Position& position, int reversiblePlies);
 
 // Games from a set-up position. ReadPositionFile and ReadEpd read the text and start a new game
 // from it with the engine as the side to move; a text that names no position, or a position the

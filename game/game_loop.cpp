@@ -94,51 +94,40 @@ enum class TurnEnd { Finished, Restart, Ponder, Resigned };
 
 // One search of the turn, from the command in CommandLine to the announcement of the move.
 TurnEnd SearchAndPlay() {
-  // 2. Search start: the clock and the stop flags.
+  // 2. Search start: the clock and the game's own stop flag (the search's are cleared with it).
   PonderTime = 0;
   PonderCredit = 0;
   PlanMoveTime();
   // A move handed over with "go" counts from that command, the replay of the game included.
   if (!ClockAlreadyStarted) StartClock();
   ClockAlreadyStarted = false;
-  StopSearch = false;
-  StopByInput = false;
-  StopByTime = false;
-  MoveNowRequested = false;
   PonderMiss = false;
 
-  // 3, 4. Working copies, the search's tables and the root's material.
+  // 3, 5. The game as it stands, for a search that must leave no trace, and the opponent's move,
+  // completed against his moves.
   SaveTurnStart();
-  Position work;
-  NodeState root;
-  PrepareTurnRoot(work, root);
-
-  // 5. The opponent's move, completed against his moves.
   const ShortText text = NormaliseText(CommandLine);
   CommandLine.clear();
-  NodeCount = 0;
-  PollCount = 0;
   Move opponentMove = NoMove;
+  bool refused = false;
   if (text != "/R") {
     opponentMove = TextToMove(text);
-    if (opponentMove.Kind != KindNone) FindUserMove(work, opponentMove);
-    if (opponentMove.Kind == KindNone) {
-      Tell(TurnNews::IllegalMove, NoMove, text);
-      return TurnEnd::Finished;
-    }
-    if (opponentMove.Promo != 0) opponentMove.Promo = OpponentPromotion(text);
+    if (opponentMove.Kind != KindNone) FindUserMove(GamePosition, opponentMove);
+    refused = opponentMove.Kind == KindNone;
+    if (!refused && opponentMove.Promo != 0) opponentMove.Promo = OpponentPromotion(text);
   }
 
-  // 6. The move on the work position, with what the search needs to know about it.
-  PieceCode opponentPiece = opponentMove == NoMove ? Empty : work.Board[opponentMove.From];
-  MovedPieceAt[0] = opponentPiece;
-  RootCaptured = opponentMove.Kind == KindEnPassant ? WhitePawn
-                 : opponentMove.Kind == KindCapture ? work.Board[opponentMove.To]
-                                                    : Empty;
-  if (opponentMove != NoMove) MakeSearchMove(opponentMove, work, root);
-
-  // 7. This turn's evaluation and search settings.
-  SetTurnRules(work, root);
+  // 4, 6, 7. The search's start: the search's tables, the root's material, the move on a working
+  // copy with what the search needs to know about it, and this turn's evaluation and search
+  // settings. A refused move leaves the search's flags and tables cleared all the same.
+  Position work;
+  NodeState root;
+  StartSearch(GamePosition, refused ? NoMove : opponentMove, work, root);
+  if (refused) {
+    Tell(TurnNews::IllegalMove, NoMove, text);
+    return TurnEnd::Finished;
+  }
+  const PieceCode opponentPiece = MovedPieceAt[0];
 
   // 8 - 12. The search; an illegal opponent move ends the turn with nothing changed.
   KibitzText.clear();

@@ -4,6 +4,14 @@
 
 namespace korvel {
 
+void StartHistoryAt(const Position& position, int reversiblePlies) {
+  HistoryCount = 0;
+  SavedHistoryCount = 0;
+  ReversibleCount = reversiblePlies;
+  SavedReversibleCount = 0;
+  PushHistory(position, 0, FullKey(position));
+}
+
 // EngineHasWhite is left alone: the callers set it before (the position readers, the
 // dispatcher's colour commands), and the start position reads the same either way.
 void NewGame() {
@@ -14,13 +22,9 @@ void NewGame() {
   // 2. The start position and a history that holds only it.
   GamePosition = StartPosition;
   GameStartPosition = StartPosition;
-  HistoryCount = 0;
-  SavedHistoryCount = 0;
-  PushHistory(StartPosition, 0, FullKey(StartPosition));
+  StartHistoryAt(StartPosition, 0);
 
   // 3. Counters, clock, statistics and the table of the previous game.
-  ReversibleCount = 0;
-  SavedReversibleCount = 0;
   TimeLeft = TimeBase;
   RootBest = 0;
   StallCounter = 0;

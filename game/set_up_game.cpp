@@ -15,12 +15,9 @@ void StartGameFromPosition(const Position& position, int halfMoveClock) {
   NewGame();
   GamePosition = position;
   GameStartPosition = position;
-  HistoryCount = 0;
-  SavedHistoryCount = 0;
-  PushHistory(GameStartPosition, 0, FullKey(GameStartPosition));
-  // Only the fifty-move rule of the search reads this; the history starts empty, so that no draw
-  // is claimed before its positions have really been seen.
-  ReversibleCount = halfMoveClock;
+  // Only the fifty-move rule of the search reads the half-move clock; the history holds the
+  // start alone, so that no draw is claimed before its positions have really been seen.
+  StartHistoryAt(GameStartPosition, halfMoveClock);
   // The moves to the next time control count from the game's real move number: at FEN move N
   // each side has made N - 1 moves, and White one more when Black is to move.
   const bool whiteMovedMore = EngineHasWhite && !LastSetUp.WhiteToMove;

@@ -27,14 +27,10 @@ void ReplayGame(int count) {
 
   // 1. The start of the game.
   Position work = GameStartPosition;
-  HistoryCount = 0;
   StallCounter = 0;
   for (int& score : ScoreHistory) score = -32000;
   LastEngineScore = 0;
-  ReversibleCount = 0;
-  SavedReversibleCount = 0;
-  SavedHistoryCount = 0;
-  PushHistory(work, 0, FullKey(work));
+  StartHistoryAt(work, 0);
 
   // 2. Each pair: the opponent's move, then the engine's.
   for (int i = 1; i <= pairs; ++i) {

@@ -42,28 +42,15 @@ FixedDepthResult SearchFixedDepth(const Position& position, int depth, Move last
   const SearchAlone alone(withPolling);
   FixedDepth = depth;
   if (OddPlyTable == nullptr) InitTransTable(1);
-  Position root = position;
+  Position root;
   NodeState state;
-  ScanRootMaterial(root, state);
-  SetTurnRules(root, state);
-  ClearPlyTables();
-  ClearKillers();
-  ClearShallowKillers();
-  RootPV = EmptyLine;
-  StopSearch = false;
-  StopByInput = false;
-  StopByTime = false;
-  MoveNowRequested = false;
-  PollingOn = withPolling;
-  NodeCount = 0;
-  PollCount = 0;
+  StartSearch(position, lastMove, root, state);
+  // No game: an empty history, no stall, no book and no forced reply; the search alone decides.
   HistoryCount = 0;
   ReversibleCount = 0;
   StallCounter = 0;
-  RootCaptured = Empty;
-  ForcedReply.clear();  // no book, no forced reply: the search alone decides
+  ForcedReply.clear();
   BookOn = false;
-  MovedPieceAt[0] = lastMove.Kind == KindNone ? Empty : root.Board[lastMove.To];
   AdvanceTableGeneration();
 
   result.Legal = FindEngineMove(root, lastMove, state) != EngineSearchResult::IllegalLastMove;
@@ -74,7 +61,6 @@ FixedDepthResult SearchFixedDepth(const Position& position, int depth, Move last
     if (RootMoveCount == 0) result.Score = IsAttacked(root, root.KingWhite, false) ? -32000 : 0;
   }
   result.Nodes = NodeCount;
-  PollingOn = true;
   return result;
 }
 

@@ -30,9 +30,12 @@ extern bool DevelopmentRules;
 // Sets these three and the evaluation's settings (C3BlockPenalty, CastlingReadyWhite/Black)
 // before a search from work, the position after the opponent's move; root holds its material.
 void SetTurnRules(const Position& work, const NodeState& root);
-// The start of every search of a turn: work = the game's position, the root record from its
-// material, the killers, per-ply tables, root line and best score cleared.
-void PrepareTurnRoot(Position& work, NodeState& root);
+// The start of every search, whoever runs it: the stop flags and node counters cleared, the
+// killers, per-ply tables, root line and best score cleared; work := position with lastMove (the
+// opponent's move the search answers, NoMove for none) played on it and root its record, the
+// first ply's values (MovedPieceAt[0], RootCaptured) from lastMove, and the turn's rules
+// (SetTurnRules). The search is then FindEngineMove(work, lastMove, root).
+void StartSearch(const Position& position, Move lastMove, Position& work, NodeState& root);
 
 // ---------------------------------------------------------------------------------------------
 // How the reply is chosen: the root information, written by the first pass, read by the game.
@@ -49,7 +52,8 @@ extern int AllowedRootMoveCount;
 // The search's calls up to the game that runs it. The game installs them at start-up; the search
 // names nothing above itself. An entry left empty means no input and no clock, no book, no
 // thinking output, and no deepening past the first pass: tools and tests that run the search
-// without a game (SearchFixedDepth) leave them so.
+// without a game (SearchFixedDepth) leave them so, and a search that must not read standard
+// input (the bench) runs without Poll.
 struct SearchLinks {
   bool (*Poll)() = nullptr;  // every PollInterval nodes; true when the node must return at once
   bool (*KeepDeepening)(Move best) = nullptr;  // before each iteration; best: the line's move 1
@@ -190,7 +194,7 @@ extern int InCheckAt[PlyTableSize];
 extern std::uint64_t HashAt[PlyTableSize];
 extern const Position* PositionAt[PlyTableSize];  // the node's own copy, live while it runs
 extern int ReductionMark[PlyTableSize];
-// Zeroes every per-ply table; the root search calls it before each first pass.
+// Zeroes every per-ply table; every search starts with it (StartSearch).
 void ClearPlyTables();
 
 // ---------------------------------------------------------------------------------------------
@@ -220,9 +224,6 @@ extern bool StopByTime;
 extern bool MoveNowRequested;
 extern std::uint64_t NodeCount;
 extern std::uint64_t PollCount;
-// Whether the node polls input and clock every PollInterval nodes; off only for searches run by
-// tools and tests without a game (SearchFixedDepth), which must not read standard input.
-extern bool PollingOn;
 extern PrincipalLine RootPV;
 extern PrincipalLine PreviousPV;
 constexpr int PollInterval = 32768;
@@ -340,7 +341,8 @@ std::uint64_t SearchPerft(const Position& position, bool whiteToMove, int depth)
 
 // A search at a fixed iteration depth without the game loop: the first pass at depth 3, then one
 // full-window iteration per depth up to depth, each following the previous line. For tests,
-// tools and benchmarks. No link of the game is called (SearchHooks are set aside meanwhile)
+// tools and benchmarks. lastMove, when given, is played on position first, as the opponent's
+// move the search answers. No link of the game is called (SearchHooks are set aside meanwhile)
 // except, when withPolling is set, its poll of input and clock.
 struct FixedDepthResult {
   int Score = 0;
@@ -363,7 +365,7 @@ extern bool FailedLow;                            // the last window failure was
 extern int RootMovesSearched;                     // root moves searched so far in the iteration
 extern bool Middlegame;         // both sides' piece material above 960 at the root
 extern int BookHintsSeen;       // book hints met among the root moves in the first pass
-extern PieceCode RootCaptured;  // the piece the game's last move took (set by the game loop)
+extern PieceCode RootCaptured;  // the piece the last move took (set by StartSearch)
 // The score and line of the last iteration whose window failed: a mate found there is kept
 // when the repeat of the depth finds less with its first move.
 extern int SavedResultScore;

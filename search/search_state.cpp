@@ -41,7 +41,6 @@ bool StopByTime = false;
 bool MoveNowRequested = false;
 std::uint64_t NodeCount = 0;
 std::uint64_t PollCount = 0;
-bool PollingOn = true;
 PrincipalLine RootPV{};
 PrincipalLine PreviousPV{};
 

@@ -1,5 +1,6 @@
-// The start of every search of a turn: the root record of the game's position and the settings
-// of the node that depend on it (the g-pawn and development rules, and the evaluation's).
+// The start of every search: the stop flags and counters, the tables a search leaves behind, the
+// root record with the move the search answers played on it, and the settings of the node that
+// depend on the root (the g-pawn and development rules, and the evaluation's).
 #include <algorithm>
 #include <initializer_list>
 
@@ -13,14 +14,6 @@ bool GPawnRuleBlack = false;
 bool DevelopmentRules = false;
 
 namespace {
-
-// The king squares of a position built square by square are not filled in until someone looks.
-void FindKings(Position& position) {
-  for (int square = 21; square <= 98; ++square) {
-    if (position.Board[square] == WhiteKing) position.KingWhite = std::uint8_t(square);
-    if (position.Board[square] == BlackKing) position.KingBlack = std::uint8_t(square);
-  }
-}
 
 bool AllEmpty(const Position& position, std::initializer_list<int> squares) {
   return std::all_of(squares.begin(), squares.end(),
@@ -56,16 +49,31 @@ void SetTurnRules(const Position& work, const NodeState& root) {
   DevelopmentRules = root.PieceMaterialWhite >= 2780 && HasDevelopmentWork(work);
 }
 
-void PrepareTurnRoot(Position& work, NodeState& root) {
-  work = GamePosition;
-  FindKings(work);
-  root = NodeState{};
+void StartSearch(const Position& position, Move lastMove, Position& work, NodeState& root) {
+  StopSearch = false;
+  StopByInput = false;
+  StopByTime = false;
+  MoveNowRequested = false;
+  NodeCount = 0;
+  PollCount = 0;
   RootBest = 0;
   ExtensionsOn = false;
   RootPV = EmptyLine;
   ClearKillers();
   ClearPlyTables();
+
+  // The scan also fills in the king squares, which a position built square by square lacks.
+  work = position;
   ScanRootMaterial(work, root);
+
+  // The first ply learns what the move it answers moved and took (the engine's pawn, for an en
+  // passant capture by the opponent).
+  MovedPieceAt[0] = lastMove == NoMove ? Empty : work.Board[lastMove.From];
+  RootCaptured = lastMove.Kind == KindEnPassant ? WhitePawn
+                 : lastMove.Kind == KindCapture ? work.Board[lastMove.To]
+                                                : Empty;
+  if (lastMove != NoMove) MakeSearchMove(lastMove, work, root);
+  SetTurnRules(work, root);
 }
 
 }  // namespace korvel

@@ -1,13 +1,13 @@
 // bench [DEPTH] [--fast]
-// Searches the bench positions with the engine's root search to a fixed depth and prints the
-// node count of each position, then the total as the search's signature and the speed. --fast
+// The bench the programs ship ("KorvelChess bench") at any depth, with the node count of each
+// position and the search time before the total, the search's signature, and the speed. --fast
 // selects the rules of the second build (FastKorvel). A change that is meant to change the
 // search ends its commit message with "Bench: N" for the default depth.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "tools/bench_run.h"
+#include "game/game.h"
 
 using namespace korvel;
 

@@ -220,23 +220,21 @@ void GoCommand(const ShortText& line) {
   GoParameters timed = Go;
   if (PonderPhase) timed.Infinite = true;
   ApplyTimeControl(timed, EngineHasWhite);
-  const int horizon = MaxHorizon;
-  const bool ponderEnabled = PonderEnabled, kibitz = KibitzOn, bookOn = BookOn;
-  if (Go.Depth > 0) MaxHorizon = Go.Depth;
-  PonderEnabled = false;
-  KibitzOn = false;
-  // The book's choice would override the interface's list of moves.
-  if (LimitRootMoves(Go)) BookOn = false;
+  {
+    // The game's own settings are back after the turn.
+    const KeptSettings kept(MaxHorizon, PonderEnabled, KibitzOn, BookOn);
+    if (Go.Depth > 0) MaxHorizon = Go.Depth;
+    PonderEnabled = false;
+    KibitzOn = false;
+    // The book's choice would override the interface's list of moves.
+    if (LimitRootMoves(Go)) BookOn = false;
 
-  // 3. The turn: the game plays the interface's move and the engine's reply.
-  InfoLinesSent = 0;
-  TurnMove = NoMove;
-  Dispatch();
-  CommandLine.clear();
-  MaxHorizon = horizon;
-  PonderEnabled = ponderEnabled;
-  KibitzOn = kibitz;
-  BookOn = bookOn;
+    // 3. The turn: the game plays the interface's move and the engine's reply.
+    InfoLinesSent = 0;
+    TurnMove = NoMove;
+    Dispatch();
+    CommandLine.clear();
+  }
   AllowedRootMoveCount = 0;
   const Move engineMove = TurnMove;
   const Move reply = RootPV.Moves[2];

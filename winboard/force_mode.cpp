@@ -160,25 +160,21 @@ bool EngineToMove() { return GameRecordCount == 0 && EngineHasWhite == StartWhit
 
 void SwitchSidesBeforeOpponentMove() {
   if (!EngineToMove()) return;
-  const long double timeLeft = TimeLeft;
-  const std::int32_t level = Level, depthLimit = DepthLimit;
+  // The clock report and the depth level belong to the game, not to its start.
+  const KeptSettings kept(TimeLeft, Level, DepthLimit);
   RestartGame(!EngineHasWhite);
-  TimeLeft = timeLeft;
-  Level = level;
-  DepthLimit = depthLimit;
 }
 
 void ReplayForceMoves() {
   // Outside force mode "go" hands the engine the side to move of the game as it stands.
   if (!ForceMode) LoadGamePlies();
 
-  // 1. Nothing of the replay may ponder or kibitz; its time is part of the engine's move.
+  // 1. Nothing of the replay may ponder or kibitz; its time is part of the engine's move. The
+  // game's clock report and depth level stay (step 9), whatever the restarts set.
   const long double started = TimeOfDay();
-  const bool kibitz = KibitzOn, ponder = PonderEnabled;
+  const KeptSettings kept(KibitzOn, PonderEnabled, TimeLeft, Level, DepthLimit);
   KibitzOn = false;
   PonderEnabled = false;
-  const long double timeLeft = TimeLeft;
-  const std::int32_t level = Level, depthLimit = DepthLimit;
 
   // 2. The plies to replay.
   if (ConsoleLogOn) {
@@ -207,15 +203,10 @@ void ReplayForceMoves() {
     LogLine(ShortText("tfb ") + seconds + " sec");
   }
 
-  // 9. The game's clock report and depth level stay. The engine's move counts from the moment
-  // "go" was read, so that a long replay in a fast game cannot flag.
-  TimeLeft = timeLeft;
+  // 9. The engine's move counts from the moment "go" was read, so that a long replay in a fast
+  // game cannot flag. The settings of step 1 are back as the routine returns.
   ClockStart = started;
   ClockAlreadyStarted = true;
-  Level = level;
-  DepthLimit = depthLimit;
-  KibitzOn = kibitz;
-  PonderEnabled = ponder;
   ForceMode = false;
   ForceCount = 0;
   ForcePlies = 0;

@@ -87,8 +87,7 @@ inline void StartGameFromFen(const std::string& fen, bool engineHasWhite) {
   ASSERT_TRUE(ReadPerftFen(fen, !engineHasWhite, position, whiteToMove)) << fen;
   GameStartPosition = position;
   GamePosition = position;
-  HistoryCount = 0;
-  PushHistory(position, 0, FullKey(position));
+  StartHistoryAt(position, 0);
 }
 
 // The lines the engine sends while it carries out the command.

@@ -34,19 +34,14 @@ class RootSearchTest : public ::testing::Test {
   EngineSearchResult SearchRoot(const std::string& fen, int maxHorizon, int pathBonus = 0) {
     game_test::StartGameFromFen(fen, true);
     MaxHorizon = maxHorizon;
-    Position root = GamePosition;
-    NodeState state{};
-    ScanRootMaterial(root, state);
+    Position root;
+    NodeState state;
+    StartSearch(GamePosition, NoMove, root, state);
     state.PathBonus = pathBonus;
-    ClearKillers();
-    ClearPlyTables();
-    RootPV = EmptyLine;
-    RootCaptured = Empty;
     ClockOn = true;
     Pondering = false;
     PlanMoveTime();
     StartClock();
-    StopSearch = false;
     return FindEngineMove(root, NoMove, state);
   }
 };

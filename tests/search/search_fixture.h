@@ -1,5 +1,6 @@
 // Shared set-up of the search tests: the start-up tables, a small transposition table, and
-// positions read from FEN with the side to move as the root (white-coded) side.
+// positions read from FEN with the side to move as the root (white-coded) side. No game runs
+// above these tests: the search's links stay empty unless a test sets one.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,7 +8,6 @@
 #include <string>
 
 #include "eval/eval.h"
-#include "game/game.h"
 #include "position/position.h"
 #include "search/search.h"
 
@@ -17,7 +17,6 @@ inline void InitSearchTables() {
   static bool done = false;
   if (done) return;
   InitEngineTables(1);
-  InstallGameLinks();
   done = true;
 }
 

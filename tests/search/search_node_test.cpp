@@ -7,15 +7,15 @@
 namespace korvel {
 namespace {
 
+// A poll that ends the search at once, as the game's clock does when the time is up.
+bool StopAtOnce() {
+  StopSearch = true;
+  StopByTime = true;
+  return true;
+}
+
 class SearchNodeTest : public SearchTest {
  protected:
-  void SetUp() override {
-    SearchTest::SetUp();
-    OutputMuted = true;
-    TestMode = false;
-  }
-  void TearDown() override { OutputMuted = false; }
-
   // Plays the line from the root; false at the first move that is not legal.
   static bool LineIsLegal(const Position& root, const PrincipalLine& line, std::string& failure) {
     Position position = root;
@@ -215,21 +215,19 @@ TEST_F(SearchNodeTest, AStoppedSearchUnwindsAtOnce) {
   EXPECT_EQ(NodeCount, nodes);
   StopSearch = false;
 
-  // The fixed-time stop of test mode at the first poll: once it is set no further node gets as
-  // far as the poll, and the last finished iteration's legal line is the result.
-  TestMode = true;
-  FixedTimeOn = true;
-  FixedMoveTime = 0;
+  // A stop by the clock at the first poll: once it is set no further node gets as far as the
+  // poll, and the last finished iteration's legal line is the result.
+  const SearchLinks links = SearchHooks;
+  SearchHooks.Poll = StopAtOnce;
   const Position root =
       RootFromFen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
   const FixedDepthResult result = SearchFixedDepth(root, 20, NoMove, true);
+  SearchHooks = links;
   EXPECT_TRUE(StopSearch);
   EXPECT_EQ(PollCount, std::uint64_t(PollInterval));
   std::string failure;
   EXPECT_NE(result.Line.Moves[1].Kind, KindNone);
   EXPECT_TRUE(LineIsLegal(root, result.Line, failure)) << failure;
-  TestMode = false;
-  FixedTimeOn = false;
   StopSearch = false;
 }
 

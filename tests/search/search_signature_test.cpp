@@ -27,13 +27,11 @@ std::uint64_t SignatureNodes() {
 }
 
 TEST_F(SearchSignatureTest, NodeCountsOfBothBuilds) {
-  OutputMuted = true;
   Build = BuildVariant::KorvelChess;
   const std::uint64_t first = SignatureNodes();
   Build = BuildVariant::FastKorvel;
   const std::uint64_t second = SignatureNodes();
   Build = BuildVariant::KorvelChess;
-  OutputMuted = false;
   // Run twice from a cleared table, a search gives the same count.
   EXPECT_EQ(SignatureNodes(), first);
   EXPECT_EQ(first, 174047u);

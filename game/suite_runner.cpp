@@ -1,5 +1,6 @@
-// The test-suite runner: sets up each line of a test file, lets the engine play one move on it as
-// in a game, and copies the search's output into a result file beside the settings file.
+// The test-suite runner (the /V command): sets up each line of a test file, lets the engine play
+// one move on it as in a game, and copies the search's output into a result file beside the
+// settings file.
 #include <algorithm>
 #include <cstdio>
 
@@ -26,12 +27,13 @@ struct TestSearchReport {
 // The test-suite runner's engine move: one "/R" turn. A run has no opponent to wait for, so
 // the turn never ponders.
 void PlayTestSuiteMove(bool withPvLine, TestSearchReport& report) {
-  const bool ponder = PonderEnabled;
   const int recorded = GameRecordCount;
-  PonderEnabled = false;
-  CommandLine = "/R";
-  PlayTurn();
-  PonderEnabled = ponder;
+  {
+    const KeptSettings kept(PonderEnabled);
+    PonderEnabled = false;
+    CommandLine = "/R";
+    PlayTurn();
+  }
   if (withPvLine) BuildPvLine(16, true);
   const bool moved = GameRecordCount > recorded && GameRecordCount <= GameRecordSize;
   report.ThinkingTime = moved ? GameRecord[GameRecordCount].thinkTime : 0.0L;

@@ -21,7 +21,7 @@ using Lines = std::vector<std::string>;
 
 // Each test runs in a fresh folder that is also the settings folder (SettingsDir empty, as when
 // the settings file lies in the current directory). Searches stop at depth 4.
-class TestSuiteTest : public ::testing::Test {
+class SuiteRunnerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     game_test::StartGame(true);
@@ -82,7 +82,7 @@ std::uint64_t NodesOf(const std::string& line) {
   return std::stoull(line.substr(3));
 }
 
-TEST_F(TestSuiteTest, FilesWithoutTestLinesGiveOnlyTheFrame) {
+TEST_F(SuiteRunnerTest, FilesWithoutTestLinesGiveOnlyTheFrame) {
   const Lines files[] = {
       {},
       {"\\ a comment line", "# a comment line", "", "   ", "\\E2E4E7E5", "  # indented"},
@@ -96,7 +96,7 @@ TEST_F(TestSuiteTest, FilesWithoutTestLinesGiveOnlyTheFrame) {
   }
 }
 
-TEST_F(TestSuiteTest, EpdLinesAreSearchedAndWrittenWithTheirOperations) {
+TEST_F(SuiteRunnerTest, EpdLinesAreSearchedAndWrittenWithTheirOperations) {
   const std::string withPercent =
       "%1k1r4/pp1b1R2/3q2pp/4p3/2B5/4Q3/PPP2B2/2K5 b - - bm Qd1+; id \"BK.01\";";
   const std::string standard = "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - bm Rd8#; id \"mate\";";
@@ -131,7 +131,7 @@ TEST_F(TestSuiteTest, EpdLinesAreSearchedAndWrittenWithTheirOperations) {
   EXPECT_TRUE(BookOn);
 }
 
-TEST_F(TestSuiteTest, PositionFileLinesReadTheirFileFromTheSettingsFolder) {
+TEST_F(SuiteRunnerTest, PositionFileLinesReadTheirFileFromTheSettingsFolder) {
   WriteFile("POS1.txt", {"WT=0", "K1=E1", "K2=E8", "D1=D1", "B2=E7"});
   WriteFile("suite.txt", {"pos1", "p missing"});
   ASSERT_FALSE(Run("suite.txt"));
@@ -144,7 +144,7 @@ TEST_F(TestSuiteTest, PositionFileLinesReadTheirFileFromTheSettingsFolder) {
   EXPECT_FALSE(EngineHasWhite);
 }
 
-TEST_F(TestSuiteTest, MoveSequencesPlayFromTheStartAndLetTheSideToMoveSearch) {
+TEST_F(SuiteRunnerTest, MoveSequencesPlayFromTheStartAndLetTheSideToMoveSearch) {
   WriteFile("vars.txt", {"e2e4 e7e5", "E2E4E7E5G1F3", "E2E4K7K5", "E2E4 \\ comment"});
   ASSERT_FALSE(Run("vars.txt"));
 
@@ -174,7 +174,7 @@ TEST_F(TestSuiteTest, MoveSequencesPlayFromTheStartAndLetTheSideToMoveSearch) {
 // The moves of a sequence are not checked for legality; a position the engine cannot play (a
 // pawn on the first rank, a king taken, the side not to move in check) is refused like a
 // sequence that cannot be read, and nothing is searched.
-TEST_F(TestSuiteTest, MoveSequencesReachingAnUnplayablePositionAreNotSearched) {
+TEST_F(SuiteRunnerTest, MoveSequencesReachingAnUnplayablePositionAreNotSearched) {
   const Lines sequences = {"E2E4E7E5G1F3E5G1", "E2E4E7E5E1E8", "E2E4F7F6D1H5A7A6"};
   WriteFile("broken.txt", sequences);
   ASSERT_FALSE(Run("broken.txt"));
@@ -186,7 +186,7 @@ TEST_F(TestSuiteTest, MoveSequencesReachingAnUnplayablePositionAreNotSearched) {
   }
 }
 
-TEST_F(TestSuiteTest, ThreeMovesLetTheEnginePlayBlack) {
+TEST_F(SuiteRunnerTest, ThreeMovesLetTheEnginePlayBlack) {
   WriteFile("black.txt", {"E2E4E7E5G1F3"});
   ASSERT_FALSE(Run("black.txt"));
   EXPECT_FALSE(EngineHasWhite);
@@ -195,7 +195,7 @@ TEST_F(TestSuiteTest, ThreeMovesLetTheEnginePlayBlack) {
   EXPECT_EQ(GameRecordCount, 1);
 }
 
-TEST_F(TestSuiteTest, ThinkingLinesOfTestModeAreCopiedWithoutTrailingBlanks) {
+TEST_F(SuiteRunnerTest, ThinkingLinesOfTestModeAreCopiedWithoutTrailingBlanks) {
   TestMode = true;
   MaxHorizon = 5;
   FixedTimeOn = false;
@@ -216,7 +216,7 @@ TEST_F(TestSuiteTest, ThinkingLinesOfTestModeAreCopiedWithoutTrailingBlanks) {
   EXPECT_LT(line, result.size());
 }
 
-TEST_F(TestSuiteTest, ResultFileIsNamedFromTheBaseNameUpToItsFirstDot) {
+TEST_F(SuiteRunnerTest, ResultFileIsNamedFromTheBaseNameUpToItsFirstDot) {
   WriteFile("a.b.epd", {});
   fs::create_directories("SUB");
   WriteFile("SUB/wac.epd", {});
@@ -228,7 +228,7 @@ TEST_F(TestSuiteTest, ResultFileIsNamedFromTheBaseNameUpToItsFirstDot) {
   EXPECT_EQ(ReadFile("TESTRESULTAAT_WAC.TXT").front(), "SUB/WAC.EPD");
 }
 
-TEST_F(TestSuiteTest, ResultFileLandsInTheSettingsFolder) {
+TEST_F(SuiteRunnerTest, ResultFileLandsInTheSettingsFolder) {
   fs::create_directories("settings");
   SettingsDir = (folder_ / "settings").string() + "/";
   WriteFile("settings/wac.epd", {"E2E4E7E5"});
@@ -238,7 +238,7 @@ TEST_F(TestSuiteTest, ResultFileLandsInTheSettingsFolder) {
   EXPECT_EQ(result.front(), SettingsDir + "WAC.EPD");
 }
 
-TEST_F(TestSuiteTest, NamesThatCannotBeUsedAreRefusedWithoutTouchingAFile) {
+TEST_F(SuiteRunnerTest, NamesThatCannotBeUsedAreRefusedWithoutTouchingAFile) {
   const std::string cases[] = {
       "",
       "  ",
@@ -252,7 +252,7 @@ TEST_F(TestSuiteTest, NamesThatCannotBeUsedAreRefusedWithoutTouchingAFile) {
   }
 }
 
-TEST_F(TestSuiteTest, MissingTestFileFailsAndSwitchesTheBookBackOn) {
+TEST_F(SuiteRunnerTest, MissingTestFileFailsAndSwitchesTheBookBackOn) {
   BookOn = false;
   EXPECT_TRUE(Run("nothing.epd"));
   EXPECT_TRUE(ResultFiles().empty());
@@ -260,7 +260,7 @@ TEST_F(TestSuiteTest, MissingTestFileFailsAndSwitchesTheBookBackOn) {
 }
 
 // A run that cannot start, or cannot write its results, tells the user why.
-TEST_F(TestSuiteTest, FailuresAreToldToTheUser) {
+TEST_F(SuiteRunnerTest, FailuresAreToldToTheUser) {
   WriteFile("locked.epd", {"E2E4E7E5"});
   fs::create_directory("TESTRESULTAAT_LOCKED.TXT");    // a folder where the result file belongs
   fs::create_symlink("/proc/self/mem", "broken.epd");  // reading it at 0 fails
@@ -284,7 +284,7 @@ TEST_F(TestSuiteTest, FailuresAreToldToTheUser) {
 // "quit" (or another stop command) typed ahead of a run ends it before its next line: the result
 // file is closed with what was done and says it stopped, the user is told how far the run got,
 // and the command stays for the main loop.
-TEST_F(TestSuiteTest, StopCommandWaitingEndsTheRunCleanly) {
+TEST_F(SuiteRunnerTest, StopCommandWaitingEndsTheRunCleanly) {
   WriteFile("three.epd", {"E2E4E7E5", "D2D4D7D5", "G1F3"});
   game_test::TypeAhead("time 500\nquit\n");
   Lines told;
@@ -306,7 +306,7 @@ TEST_F(TestSuiteTest, StopCommandWaitingEndsTheRunCleanly) {
 
 // A stop command that cuts a line's search short: that line has no answer and is neither written
 // nor counted; the lines before it stay.
-TEST_F(TestSuiteTest, LineCutShortByAStopCommandIsLeftOut) {
+TEST_F(SuiteRunnerTest, LineCutShortByAStopCommandIsLeftOut) {
   // The front end's input as a script: the stop command arrives at the first poll of the second
   // line's search, and from then on it waits in the input.
   static int linesStarted = 0;
@@ -344,7 +344,7 @@ TEST_F(TestSuiteTest, LineCutShortByAStopCommandIsLeftOut) {
   EXPECT_EQ(told[0].rfind("tellusererror Test run stopped by a command after 1 test lines", 0), 0u);
 }
 
-TEST_F(TestSuiteTest, DispatcherRunsTheFileAndAddsTxtToANameWithoutADot) {
+TEST_F(SuiteRunnerTest, DispatcherRunsTheFileAndAddsTxtToANameWithoutADot) {
   WriteFile("short.txt", {"E2E4E7E5"});
   game_test::Issue("/V short");
   const Lines result = ReadFile("TESTRESULTAAT_SHORT.TXT");

@@ -3,8 +3,8 @@
 // message ends with the bench tool's "Bench: N" at the default depth.
 #include <algorithm>
 
-#include "tests/search/search_fixture.h"
-#include "tools/bench_run.h"
+#include "game/game.h"
+#include "tests/game/game_test_setup.h"
 
 namespace korvel {
 namespace {
@@ -13,9 +13,9 @@ constexpr int SignatureDepth = 6;
 
 class BenchSignatureTest : public ::testing::Test {
  protected:
-  // The bench runs with its own table size; the other search tests get theirs back afterwards.
+  // The bench runs with its own table size; the other game tests get theirs back afterwards.
   static void SetUpTestSuite() {
-    InitSearchTables();
+    game_test::InitEngineOnce();
     savedFactor_ = TableSizeFactor;
     InitTransTable(BenchTableFactor);
   }
@@ -61,13 +61,13 @@ TEST_F(BenchSignatureTest, CountsIndependentOfOrderAndRepetition) {
 // The bench leaves the settings it fixes as it found them, so that a game or test goes on.
 TEST_F(BenchSignatureTest, RestoresTheSettingsItFixes) {
   BookOn = true;
-  PollingOn = true;
+  InstallGameLinks();
   ClockOn = true;
   MaxHorizon = 50;
   OutputMuted = false;
   RunBench(3, {0});
   EXPECT_TRUE(BookOn);
-  EXPECT_TRUE(PollingOn);
+  EXPECT_EQ(SearchHooks.Poll, &PollPoint);
   EXPECT_TRUE(ClockOn);
   EXPECT_EQ(MaxHorizon, 50);
   EXPECT_FALSE(OutputMuted);
