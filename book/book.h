@@ -70,6 +70,10 @@ Move BookLookup(int gameRecordCount, Move (&bookHints)[BookHintCount], bool& pur
 // when a move starts on an empty square or a byte is no playing square.
 bool ReplayBookLine(const BookLine& line, int byteCount);
 
+// The position with its king squares written, which the legality test needs and which the start
+// position and the positions played from it by moves other than king moves do not carry.
+Position WithKingSquares(const Position& position);
+
 // Descending order of count; a selection sort in which the first one met wins a tie.
 void SortBookCandidates(BookCandidateList& candidates);
 

@@ -1,5 +1,7 @@
 // Standard PGN: SAN moves resolved by the move generator, and whole games turned into the book
 // builder's coordinate form.
+#include <algorithm>
+
 #include "tests/book/book_test_util.h"
 
 namespace korvel::booktest {
@@ -177,6 +179,68 @@ TEST_F(PgnReaderTest, AnUnclosedCommentEndsAtTheNextGame) {
   EXPECT_EQ(converted.problems[1], "game 2: a comment or variation is not closed");
 }
 
+// The number of games in the converted lines and whether each has the given number of plies.
+struct GameCount {
+  int games = 0;
+  int withPlies = 0;
+};
+GameCount CountGames(const std::vector<std::string>& lines, int plies) {
+  GameCount count;
+  for (const std::string& line : lines) {
+    if (line.rfind("1.", 0) != 0) continue;
+    ++count.games;
+    int moves = 0;
+    for (std::size_t at = line.find(' '); at != std::string::npos; at = line.find(' ', at + 1)) {
+      ++moves;
+    }
+    // Every move but the first is preceded by a blank, and so is the result.
+    if (moves == plies) ++count.withPlies;
+  }
+  return count;
+}
+
+std::vector<std::string> LinesOfFile(const std::filesystem::path& path) {
+  std::ifstream file(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line);) lines.push_back(line);
+  return lines;
+}
+
+// A knight named without its square while the other knight that reaches the square is pinned
+// to its king: the pinned one cannot go there, so the move is not ambiguous. Games of a real
+// collection, with white and black knights, quiet moves and a capture.
+TEST_F(PgnReaderTest, APinnedPieceIsNoRivalForTheSquare) {
+  const Converted converted =
+      Convert(LinesOfFile(std::string(KORVEL_SOURCE_DIR) + "/tests/book/pinned-knights.pgn"));
+  EXPECT_TRUE(converted.problems.empty()) << converted.problems.front();
+  const GameCount count = CountGames(converted.lines, 16);
+  EXPECT_EQ(count.games, 8);
+  EXPECT_EQ(count.withPlies, 8);
+  EXPECT_NE(std::find(converted.lines.begin(), converted.lines.end(),
+                      "1.d2d4 g8f6 2.c2c4 e7e6 3.b1c3 f8b4 4.e2e3 c7c5 5.g1e2 c5d4 6.e3d4 d7d5 "
+                      "7.c4c5 e6e5 8.d4e5 f6g4 1/2-1/2"),
+            converted.lines.end());
+}
+
+// The shared collections, when they lie beside the source tree: the 34,700 games of eight
+// moves a side of a real opening collection and the games for the readers, every move legal.
+TEST_F(PgnReaderTest, EveryGameOfTheSharedCollectionsReadsWithoutComplaint) {
+  const std::filesystem::path openings = SharedFile("openings/8moves_v3.pgn");
+  if (openings.empty()) GTEST_SKIP() << "no shared 8moves_v3.pgn";
+  const Converted collection = Convert(LinesOfFile(openings));
+  EXPECT_TRUE(collection.problems.empty())
+      << collection.problems.size() << " complaints, the first: " << collection.problems.front();
+  const GameCount count = CountGames(collection.lines, 16);
+  EXPECT_EQ(count.games, 34700);
+  EXPECT_EQ(count.withPlies, 34700);
+  for (const auto& entry :
+       std::filesystem::directory_iterator(openings.parent_path() / ".." / "pgn")) {
+    if (entry.path().extension() != ".pgn") continue;
+    const Converted games = Convert(LinesOfFile(entry.path()));
+    EXPECT_TRUE(games.problems.empty()) << entry.path() << ": " << games.problems.front();
+  }
+}
+
 // Three famous games as collections write them (lines wrapped at 79 columns, a variation,
 // comments, NAGs): Kasparov won with White, Fischer won with White, Kasparov lost with Black.
 TEST_F(PgnReaderTest, BookFromStandardPgnOfListedPlayers) {
@@ -200,9 +264,8 @@ TEST_F(PgnReaderTest, BookFromStandardPgnOfListedPlayers) {
 // The engine games of the shared collection, when it lies beside the source tree: long games
 // with a comment after every move and promotions, all of them legal.
 TEST_F(PgnReaderTest, EveryMoveOfTheSharedEngineGamesIsRead) {
-  const std::filesystem::path path =
-      std::filesystem::path(KORVEL_SOURCE_DIR) / ".." / "shared" / "pgn" / "engine-games.pgn";
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
+  const std::filesystem::path path = SharedFile("pgn/engine-games.pgn");
+  if (path.empty()) GTEST_SKIP() << "no shared engine-games.pgn";
   std::ifstream file(path);
   std::vector<std::string> input;
   int expectedPlies = 0;
