@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "position/position.h"
@@ -86,17 +87,35 @@ extern const char* const PlayerList;
 // Copies every game of the input that contains the selection text (compared in capitals without
 // blanks) to the output, the last game of the input included, each game whole. Returns the number
 // of games written, or -1 when a file could not be opened, created or written (a missing input
-// leaves the output untouched).
+// leaves the output untouched); gamesRead, when given, receives the number of games read.
 int ExtractGames(const std::string& inputPath, const std::string& outputPath,
-                 const ShortText& selection);
+                 const ShortText& selection, int* gamesRead = nullptr);
+
+// What a book builder did with a collection, told to the user on standard error: a builder
+// that writes an empty book without a word leaves the user guessing.
+struct BookBuildReport {
+  int GamesRead = 0;
+  int GamesUsed = 0;
+  std::vector<std::pair<std::string, int>> Skipped;  // a reason and its games, first met first
+  std::vector<std::string> Problems;  // the reader's messages, each naming a game and a move
+  std::vector<std::string> Notes;     // anything else the user should know, such as lines cut
+  int LinesWritten = 0;
+  bool FileFailed = false;  // a file could not be opened, created or written
+  std::string FileProblem;  // which, and what went wrong
+
+  void Skip(const std::string& reason);
+  // The report, a line each, every line starting with the prefix. An empty book says why.
+  std::vector<std::string> Lines(const std::string& prefix) const;
+};
 
 // Builds a sorted text book from the games of the input in which a listed player had the chosen
 // colour and did not lose, cut after moveLimit moves (a negative limit counts as 1, one above 14
-// as 14). The input is standard PGN (or PGN with coordinate moves), read through PgnConverter;
-// its messages about games cut short go to problems when given. Returns the number of book lines
-// written, or -1 when a file could not be opened, created or written. Needs the board tables.
+// as 14). The input is standard PGN (or PGN with coordinate moves), read through PgnConverter.
+// The report, when given, receives the games read, used and left out, the reader's messages
+// about games cut short and the lines written. Returns the number of book lines written, or -1
+// when a file could not be opened, created or written. Needs the board tables.
 int BuildBook(const std::string& inputPath, const std::string& outputPath, int moveLimit,
-              bool whiteSide, std::vector<std::string>* problems = nullptr);
+              bool whiteSide, BookBuildReport* report = nullptr);
 
 // A move of a PGN move text resolved against the legal moves of the real side to move: SAN
 // ("Nf3", "exd5", "Nbd7", "R1e2", "O-O-O" or "0-0-0", "e8=Q+", "e8Q", with any "+", "#", "!", "?"
@@ -109,16 +128,30 @@ SanStatus ResolveSan(const Position& position, bool whiteToMove, const std::stri
 // the queen's letter and leaves out a game with an under-promotion, which a book cannot hold.
 std::string CoordinateText(Move move);
 
+// One game of a PGN collection as the converter below has read it.
+struct PgnGame {
+  int Number = 0;                                         // counted from 1 in the file
+  std::vector<std::pair<std::string, std::string>> Tags;  // name and value, in file order
+  std::vector<Move> Moves;  // the main line in real orientation, as far as it could be played
+  std::string Result;       // the result that ends the move text, or empty
+  bool SetUp = false;       // starts from a set-up position: no moves are read
+  bool Stopped = false;     // a move could not be played: Moves end before it
+  // The tag's value, or empty.
+  std::string Tag(const std::string& name) const;
+};
+
 // Reads standard PGN a line at a time and hands on, for each game, its tag lines as they stand
-// followed by its main line in coordinate form on one line ("1.e2e4 e7e5 2.g1f3 b8c6 ... 1-0").
-// Comments ("{...}", "; ..."), variations (nested), move numbers ("1.", "1..."), annotation
-// glyphs ("$1", "!?") and escape lines ("%...") drop out. A move that is illegal, ambiguous or
-// unreadable ends that game's main line before it, with a message naming the game and the move;
-// a game set up from a FEN is left without its move line. Needs the board tables.
+// followed by its main line in coordinate form on one line ("1.e2e4 e7e5 2.g1f3 b8c6 ... 1-0"),
+// then, when a game sink is given, the game as a record. Comments ("{...}", "; ..."),
+// variations (nested), move numbers ("1.", "1..."), annotation glyphs ("$1", "!?") and escape
+// lines ("%...") drop out. A move that is illegal, ambiguous or unreadable ends that game's main
+// line before it, with a message naming the game and the move; a game set up from a FEN is left
+// without its move line. Needs the board tables.
 class PgnConverter {
  public:
   using LineSink = std::function<void(const std::string&)>;
-  explicit PgnConverter(LineSink sink);
+  using GameSink = std::function<void(const PgnGame&)>;
+  explicit PgnConverter(LineSink sink, GameSink gameSink = nullptr);
   void AddLine(const std::string& line);
   void Finish();  // hands on the last game
   const std::vector<std::string>& Problems() const { return problems_; }
@@ -131,6 +164,7 @@ class PgnConverter {
   std::string GameName() const;
 
   LineSink sink_;
+  GameSink gameSink_;
   std::vector<std::string> problems_;
   int gameNumber_ = 0;
   bool inComment_ = false;
@@ -139,6 +173,7 @@ class PgnConverter {
   bool begun_ = false;      // a tag or a move of it has been read
   bool movesSeen_ = false;  // its move text has begun: the next tag starts a new game
   std::vector<std::string> tags_;
+  PgnGame game_;  // filled only for a game sink
   std::string white_, black_, result_, moveLine_;
   bool setUp_ = false;
   Position position_{};
@@ -156,7 +191,8 @@ std::string PgnToolsDirectory(const std::string& settingsDir);
 
 // The console commands. /Z with its selection text: xx.txt to yy.txt in the PGN tools' folder.
 // /MW and /MZ: xx2600u.txt to Wxxboek.txt or Zxxboek.txt, 14 moves. Names are looked up
-// ignoring case on systems whose file names are case-sensitive.
+// ignoring case on systems whose file names are case-sensitive. Each reports on standard error
+// what it read and wrote.
 int RunExtractGamesCommand(const std::string& settingsDir, const ShortText& selection);
 int RunBuildBookCommand(const std::string& settingsDir, bool whiteSide);
 

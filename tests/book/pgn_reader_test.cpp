@@ -246,17 +246,21 @@ TEST_F(PgnReaderTest, EveryGameOfTheSharedCollectionsReadsWithoutComplaint) {
 TEST_F(PgnReaderTest, BookFromStandardPgnOfListedPlayers) {
   const auto folder = ScratchFolder("classics");
   const std::string input = std::string(KORVEL_SOURCE_DIR) + "/tests/book/classics.pgn";
-  std::vector<std::string> problems;
-  EXPECT_EQ(BuildBook(input, (folder / "white.txt").string(), 14, true, &problems), 2);
-  EXPECT_EQ(BuildBook(input, (folder / "black.txt").string(), 14, false, &problems), 0);
-  EXPECT_TRUE(problems.empty());
-  const std::vector<std::string> white = ReadTextFile(folder / "white.txt");
-  ASSERT_EQ(white.size(), 4u);
+  BookBuildReport white, black;
+  EXPECT_EQ(BuildBook(input, (folder / "white.txt").string(), 14, true, &white), 2);
+  EXPECT_EQ(BuildBook(input, (folder / "black.txt").string(), 14, false, &black), 0);
+  EXPECT_TRUE(white.Problems.empty());
+  EXPECT_TRUE(black.Problems.empty());
+  EXPECT_EQ(black.Lines("").back(),
+            "the book is empty: every game was left out, most of them "
+            "(2 games): lost by the listed player, or without a result");
+  const std::vector<std::string> lines = ReadTextFile(folder / "white.txt");
+  ASSERT_EQ(lines.size(), 4u);
   // Sorted: 1.c4 before 1.e4. Castling on both wings is in the lines.
-  EXPECT_EQ(white[2],
+  EXPECT_EQ(lines[2],
             "c2c4e7e6g1f3d7d5d2d4g8f6b1c3f8e7c1g5e8g8e2e3h7h6g5h4b7b6c4d5f6d5h4e7d8e7c3d5e6d5"
             "a1c1c8e6d1a4c7c5a4a3f8c8f1b5a7a6\\FISCHER 1-0 REYKJAVIK");
-  EXPECT_EQ(white[3],
+  EXPECT_EQ(lines[3],
             "e2e4d7d6d2d4g8f6b1c3g7g6c1e3f8g7d1d2c7c6f2f3b7b5g1e2b8d7e3h6g7h6d2h6c8b7a2a3e7e5"
             "e1c1d8e7c1b1a7a6e2c1e8c8c1b3e5d4\\KASPAROV 1-0 WIJKAANZEE");
 }

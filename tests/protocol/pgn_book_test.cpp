@@ -51,11 +51,24 @@ TEST(PgnBook, BookBuiltFromStandardPgnIsPlayedFrom) {
     ASSERT_TRUE(builder.Start(KORVEL_CHESS_PROGRAM, folder));
     for (const char* line : {"xboard", "protover 2", "/MW", "/MZ", "quit"}) builder.WriteLine(line);
     ASSERT_EQ(builder.WaitForExit(20s), 0);
-    // Every move of the games was read: the only complaints are the books not built yet.
+    // Every move of the games was read: besides the books not built yet, standard error holds
+    // only the builder's reports.
     std::istringstream errors(builder.ReadError(1s));
+    std::vector<std::string> reports;
     for (std::string line; std::getline(errors, line);) {
-      EXPECT_EQ(line.rfind("Book file not found (", 0), 0u) << line;
+      if (line.rfind("Book file not found (", 0) != 0) reports.push_back(line);
     }
+    const std::vector<std::string> expected = {
+        "Wxxboek.txt: read 3 games, used 2",
+        "Wxxboek.txt: left out 1 game: no listed player had White",
+        "Wxxboek.txt: wrote 2 lines",
+        "Zxxboek.txt: read 3 games, used 0",
+        "Zxxboek.txt: left out 2 games: lost by the listed player, or without a result",
+        "Zxxboek.txt: left out 1 game: no listed player had Black",
+        "Zxxboek.txt: the book is empty: every game was left out, most of them (2 games): lost "
+        "by the listed player, or without a result",
+    };
+    EXPECT_EQ(reports, expected);
   }
   const std::vector<std::string> white = LinesOf(folder / "pgnextract/Wxxboek.txt");
   ASSERT_EQ(white.size(), 4u);
