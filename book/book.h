@@ -40,6 +40,9 @@ extern const char* const BookFileNames[BookSideCount];  // "KorvelWhite.bk", "Ko
 // lines read so far. False when the file could not be opened (the side then has no book).
 bool LoadBookFile(int side, const std::string& directory);
 void LoadBooks(const std::string& directory);
+// Writes a book file of the given lines (at most 8000, each of at most 60 bytes, "@" and "#" as
+// one-byte lines); false when it could not be written whole.
+bool WriteBookFile(const std::string& path, const std::vector<std::vector<std::uint8_t>>& lines);
 // The number of stored lines of the side's book that are neither "@" nor "#" and do not read as
 // a game: an odd number of bytes, or a move that is not legal where the line reaches it.
 int UnreadableBookLines(int side);
@@ -100,8 +103,9 @@ struct BookBuildReport {
   std::vector<std::string> Problems;  // the reader's messages, each naming a game and a move
   std::vector<std::string> Notes;     // anything else the user should know, such as lines cut
   int LinesWritten = 0;
-  bool FileFailed = false;  // a file could not be opened, created or written
-  std::string FileProblem;  // which, and what went wrong
+  bool FileFailed = false;   // a file could not be opened, created or written
+  std::string FileProblem;   // which, and what went wrong
+  std::string EmptyBecause;  // why the games used gave no line, when a builder can tell
 
   void Skip(const std::string& reason);
   // The report, a line each, every line starting with the prefix. An empty book says why.
@@ -116,6 +120,39 @@ struct BookBuildReport {
 // when a file could not be opened, created or written. Needs the board tables.
 int BuildBook(const std::string& inputPath, const std::string& outputPath, int moveLimit,
               bool whiteSide, BookBuildReport* report = nullptr);
+
+// A book from a whole PGN collection, for users: the lines the engine's two books can hold,
+// chosen from the games by the options. Each book keeps the moves of its colour (the engine's)
+// that at least MinGames of the games chosen played in the same game position reached by the
+// same moves, and the moves of the other side that led there, up to MaxPlies plies. The lookup
+// counts lines, so the book holds a line twice where a move was played more than once: a move
+// met once gives way to one met more often, as in a book of one line per game. When there are
+// more lines than the book holds, the least played moves go first.
+struct CollectionBookOptions {
+  bool Build[BookSideCount] = {true, true};  // which of the two books
+  std::vector<std::string> Players;  // any of these had the book's colour; empty: any player
+  int MinElo = 0;                    // the book's colour rated at least this; 0: no rating asked
+  bool SkipLosses = false;           // leave out the games the book's colour lost
+  int MaxPlies = 20;                 // 1..30
+  int MinGames = 2;                  // 1 or more
+};
+constexpr int CollectionMaxPlies = BookLineBytes / 2;
+
+struct CollectionBook {
+  std::vector<std::vector<std::uint8_t>> Lines;  // "@", the game lines, "#"; empty: no book
+  BookBuildReport Report;
+};
+
+// Reads the PGN files into the books chosen. Problems receives the reader's messages about
+// moves that could not be read (the games are used up to them). False when a file could not be
+// read; the reports then say which. Needs the board tables.
+bool BuildCollectionBooks(const std::vector<std::string>& pgnPaths,
+                          const CollectionBookOptions& options,
+                          CollectionBook (&books)[BookSideCount],
+                          std::vector<std::string>& problems);
+// Whether the player named in a tag is one the user asked for: every word of the name asked for
+// is a word of the tag, in any order and ignoring case ("Carlsen" is "Carlsen, Magnus").
+bool IsNamedPlayer(const std::string& tagValue, const std::string& asked);
 
 // A move of a PGN move text resolved against the legal moves of the real side to move: SAN
 // ("Nf3", "exd5", "Nbd7", "R1e2", "O-O-O" or "0-0-0", "e8=Q+", "e8Q", with any "+", "#", "!", "?"

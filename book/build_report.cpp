@@ -41,7 +41,7 @@ std::vector<std::string> BookBuildReport::Lines(const std::string& prefix) const
     return lines;
   }
   // The reason that left out the most games is the one the user must change.
-  std::string why = "no game gave a line";
+  std::string why = EmptyBecause.empty() ? "no game gave a line" : EmptyBecause;
   if (GamesRead == 0) {
     why = "the file holds no games";
   } else if (GamesUsed == 0 && !Skipped.empty()) {
