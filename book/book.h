@@ -64,7 +64,8 @@ struct BookCandidateList {
   int Count = 0;
 };
 
-// The book move for GamePosition, or NoMove. gameRecordCount is the number of move pairs played;
+// The book move for GamePosition, or NoMove: from the Polyglot book while one is set, otherwise
+// from the engine's own books. gameRecordCount is the number of move pairs played;
 // the side's book is chosen by EngineHasWhite. Only moves legal in GamePosition are candidates.
 // bookHints[0] receives the choice and [1..] the other candidates; pureBook tells whether the move
 // needs no confirming search. GamePosition is borrowed and restored.
@@ -80,6 +81,49 @@ Position WithKingSquares(const Position& position);
 
 // Descending order of count; a selection sort in which the first one met wins a tie.
 void SortBookCandidates(BookCandidateList& candidates);
+
+// ---------------------------------------------------------------------------------------------
+// Polyglot books: the opening-book format that most interfaces and many engines read, a file of
+// 16-byte big-endian entries (key, move, weight, learn) sorted by the key of the position. While
+// one is set, the engine's book moves come from it and its own two books are not consulted.
+constexpr int PolyglotKeyCount = 781;
+extern const std::uint64_t PolyglotKeys[PolyglotKeyCount];  // the format's published table
+extern ShortText PolyglotBookPath;  // the book in use; empty: the engine's own books
+
+// Sets the Polyglot book; an empty path goes back to the engine's own books. A file that is not
+// there, is empty, holds no whole number of entries or is not sorted by key is not used: the
+// engine's own books stay, and message says why (for standard error, or an "info string").
+// True when the book is in use or the path is empty.
+bool SetPolyglotBook(const ShortText& path, ShortText& message);
+
+// The key of a position in real orientation (White's men white-coded) with the real side to
+// move: the pieces, the castling rights, the en-passant file when a pawn of the side to move
+// stands beside the pawn that has just moved two squares, and the side.
+std::uint64_t PolyglotKey(const Position& position, bool whiteToMove);
+
+struct PolyglotEntry {
+  std::uint64_t Key = 0;
+  std::uint16_t Move = 0;  // to file, to rank, from file, from rank (3 bits each), promotion
+  std::uint16_t Weight = 0;
+};
+constexpr int PolyglotEntryMax = 64;  // entries read for one position; a book rarely has 30
+// The entries of the key, in file order, found by a binary search of the file: their number, or
+// -1 when the file cannot be read.
+int ReadPolyglotEntries(const std::string& path, std::uint64_t key,
+                        PolyglotEntry (&entries)[PolyglotEntryMax]);
+
+// The engine's move for a book move of GamePosition, in the engine's orientation, or NoMove
+// when it is not one of the engine's legal moves there. Castling is written as the king taking
+// its own rook (e1h1) and becomes the engine's castling move.
+Move PolyglotMoveOfGame(std::uint16_t bookMove);
+
+// The entry a roll in 0..(sum of the weights - 1) falls on: each weight is its entry's share.
+int PickByWeight(const int* weights, int count, int roll);
+
+// BookLookup from the Polyglot book: the choice at random in proportion to the weights among
+// the legal moves of weight above 0, played without a confirming search; the other moves are
+// the hints. NoMove when the book has none.
+Move PolyglotBookLookup(Move (&bookHints)[BookHintCount], bool& pureBook);
 
 // ---------------------------------------------------------------------------------------------
 // PGN tools.

@@ -152,6 +152,7 @@ Move BookLookup(int gameRecordCount, Move (&bookHints)[BookHintCount], bool& pur
   // whoever calls.
   for (Move& hint : bookHints) hint = NoMove;
   pureBook = false;
+  if (!PolyglotBookPath.empty()) return PolyglotBookLookup(bookHints, pureBook);
 
   // 1. Bytes of a line up to and including the engine's move now: the engine moves after an
   // even number of plies with white, an odd number with black.
