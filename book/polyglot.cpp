@@ -1,7 +1,9 @@
 // Polyglot books: the key of a position, the entries of a key found by a binary search of the
 // file, the book's moves turned into the engine's, and the choice in proportion to the weights.
+#include <algorithm>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "book/book.h"
 #include "platform/platform.h"
@@ -81,21 +83,26 @@ bool SetPolyglotBook(const ShortText& path, ShortText& message) {
               " bytes are no whole number of 16-byte entries" + stays;
     return false;
   }
-  // A binary search of an unsorted file finds nothing it should: such a file is no book.
+  // A binary search of an unsorted file finds nothing it should: such a file is no book. The
+  // check reads the file once, in blocks, since books of millions of entries are common.
+  constexpr long long BlockEntries = 4096;
+  std::vector<unsigned char> block(BlockEntries * EntryBytes);
   std::uint64_t previous = 0;
-  for (long long i = 0; i < entries; ++i) {
-    unsigned char entry[EntryBytes];
-    if (!file.read(reinterpret_cast<char*>(entry), EntryBytes)) {
+  for (long long first = 0; first < entries; first += BlockEntries) {
+    const long long count = std::min(BlockEntries, entries - first);
+    if (!file.read(reinterpret_cast<char*>(block.data()), std::streamsize(count * EntryBytes))) {
       message = "Polyglot book cannot be read (" + path + ")" + stays;
       return false;
     }
-    const std::uint64_t key = BigEndian(entry, 8);
-    if (key < previous) {
-      message = "Polyglot book damaged (" + path + "): entry " + std::to_string(i + 1) +
-                " is out of key order" + stays;
-      return false;
+    for (long long i = 0; i < count; ++i) {
+      const std::uint64_t key = BigEndian(block.data() + i * EntryBytes, 8);
+      if (key < previous) {
+        message = "Polyglot book damaged (" + path + "): entry " + std::to_string(first + i + 1) +
+                  " is out of key order" + stays;
+        return false;
+      }
+      previous = key;
     }
-    previous = key;
   }
   PolyglotBookPath = path;
   return true;
