@@ -1,5 +1,8 @@
 // The binary book files: 61-byte records (a length byte and up to 60 line bytes) read at start-up
-// into BookLines.
+// into BookLines, and written by the book tools.
+#include <algorithm>
+#include <cstdio>
+
 #include "book/book.h"
 #include "platform/platform.h"
 
@@ -49,6 +52,22 @@ int StoredBookLines(int side) {
   int stored = 0;
   while (stored < BookLineCount && BookLines[side][stored + 1].Length != 0) ++stored;
   return stored;
+}
+
+bool WriteBookFile(const std::string& path, const std::vector<std::vector<std::uint8_t>>& lines) {
+  // A binary file of its own format: the platform's text writer would add line ends.
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  bool written = lines.size() <= std::size_t(BookLineCount);
+  for (std::size_t i = 0; written && i < lines.size(); ++i) {
+    const std::vector<std::uint8_t>& bytes = lines[i];
+    std::uint8_t record[BookRecordSize] = {};
+    const std::size_t length = std::min(bytes.size(), std::size_t(BookLineBytes));
+    record[0] = std::uint8_t(length);
+    for (std::size_t k = 0; k < length; ++k) record[1 + k] = bytes[k];
+    written = std::fwrite(record, 1, BookRecordSize, file) == std::size_t(BookRecordSize);
+  }
+  return std::fclose(file) == 0 && written;
 }
 
 void LoadBooks(const std::string& directory) {

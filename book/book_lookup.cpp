@@ -37,17 +37,6 @@ Move CompleteBookMove(const Position& position, int from, int to, bool& fromEmpt
   return move;
 }
 
-// The position with its king squares written, which the king test needs and which the start
-// position and the positions played from it by moves other than king moves do not carry.
-Position WithKingSquares(const Position& position) {
-  Position board = position;
-  for (int square = 21; square <= 98; ++square) {
-    if (board.Board[square] == WhiteKing) board.KingWhite = std::uint8_t(square);
-    if (board.Board[square] == BlackKing) board.KingBlack = std::uint8_t(square);
-  }
-  return board;
-}
-
 // Whether the move (completed as above) is one of the side's legal moves in the position, whose
 // king squares are written; after is the position it leads to. A damaged book must never make
 // the engine offer or replay a move it could not play.
@@ -76,6 +65,15 @@ void CountCandidate(BookCandidateList& candidates, Move move) {
 }
 
 }  // namespace
+
+Position WithKingSquares(const Position& position) {
+  Position board = position;
+  for (int square = 21; square <= 98; ++square) {
+    if (board.Board[square] == WhiteKing) board.KingWhite = std::uint8_t(square);
+    if (board.Board[square] == BlackKing) board.KingBlack = std::uint8_t(square);
+  }
+  return board;
+}
 
 // A byte that is no playing square fails the line: a damaged file must never make the replay
 // read or write outside the board, and a border byte would break the board's frame.
@@ -154,6 +152,7 @@ Move BookLookup(int gameRecordCount, Move (&bookHints)[BookHintCount], bool& pur
   // whoever calls.
   for (Move& hint : bookHints) hint = NoMove;
   pureBook = false;
+  if (!PolyglotBookPath.empty()) return PolyglotBookLookup(bookHints, pureBook);
 
   // 1. Bytes of a line up to and including the engine's move now: the engine moves after an
   // even number of plies with white, an odd number with black.

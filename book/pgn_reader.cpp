@@ -36,7 +36,17 @@ bool ReadTag(const std::string& line, std::string& name, std::string& value) {
 
 }  // namespace
 
-PgnConverter::PgnConverter(LineSink sink) : sink_(std::move(sink)) { StartGame(); }
+std::string PgnGame::Tag(const std::string& name) const {
+  for (const auto& [tagName, value] : Tags) {
+    if (tagName == name) return value;
+  }
+  return std::string();
+}
+
+PgnConverter::PgnConverter(LineSink sink, GameSink gameSink)
+    : sink_(std::move(sink)), gameSink_(std::move(gameSink)) {
+  StartGame();
+}
 
 void PgnConverter::StartGame() {
   tags_.clear();
@@ -51,6 +61,7 @@ void PgnConverter::StartGame() {
   stopped_ = false;
   begun_ = false;
   movesSeen_ = false;
+  game_ = PgnGame{};
 }
 
 void PgnConverter::Begin() {
@@ -81,6 +92,7 @@ void PgnConverter::AddLine(const std::string& text) {
       if (movesSeen_) FinishGame();
       Begin();
       tags_.push_back(line);
+      if (gameSink_) game_.Tags.emplace_back(name, value);
       if (name == "White") white_ = value;
       if (name == "Black") black_ = value;
       if (name == "FEN" || (name == "SetUp" && value == "1")) setUp_ = true;
@@ -147,6 +159,7 @@ void PgnConverter::HandleToken(std::string token) {
   Position after;
   PlayLegalMove(position_, move, whiteToMove_, after);
   position_ = after;
+  if (gameSink_) game_.Moves.push_back(move);
   if (whiteToMove_) {
     if (plies_ > 0) moveLine_ += " ";
     moveLine_ += std::to_string(moveNumber) + ".";
@@ -166,6 +179,13 @@ void PgnConverter::FinishGame() {
     }
     for (const std::string& tag : tags_) sink_(tag);
     if (plies_ > 0 && !setUp_) sink_(moveLine_ + (result_.empty() ? "" : " " + result_));
+    if (gameSink_) {
+      game_.Number = gameNumber_;
+      game_.Result = result_;
+      game_.SetUp = setUp_;
+      game_.Stopped = stopped_;
+      gameSink_(game_);
+    }
   }
   StartGame();
 }

@@ -64,14 +64,20 @@ void InsertBookLine(std::vector<std::string>& lines, const std::string& line) {
   }
 }
 
+// Why a main line gives no book line.
+enum class CandidateProblem { None, TooShort, UnderPromotion };
+
 // The opening moves of a main line in coordinate form, cut before move moveLimit + 1, as a string
 // of file letters and rank digits; empty when the game is too short, or when an under-promotion
 // (written with its piece's capital) lies among them, as a book line stores queens only.
-std::string MoveTextCandidate(const std::string& raw, int moveLimit) {
+std::string MoveTextCandidate(const std::string& raw, int moveLimit, CandidateProblem& problem) {
+  problem = CandidateProblem::TooShort;
   const std::size_t cut = raw.find(std::to_string(moveLimit + 1));
   if (cut == std::string::npos) return std::string();
+  problem = CandidateProblem::UnderPromotion;
   std::string moves = raw.substr(0, cut);
   if (moves.find_first_of("NRB{") != std::string::npos) return std::string();
+  problem = CandidateProblem::None;
   std::string withoutQueens;
   for (char c : moves) {
     if (c != 'Q') withoutQueens.push_back(c);
@@ -109,7 +115,7 @@ bool IsListedPlayer(const ShortText& normalisedTagLine) {
 }
 
 int ExtractGames(const std::string& inputPath, const std::string& outputPath,
-                 const ShortText& selection) {
+                 const ShortText& selection, int* gamesRead) {
   const ShortText wanted = NormaliseText(selection);
   TextFileReader input;
   if (!input.Open(inputPath)) return -1;
@@ -118,23 +124,27 @@ int ExtractGames(const std::string& inputPath, const std::string& outputPath,
 
   std::vector<std::string> buffer;
   int gamesWritten = 0;
+  int games = 0;
   bool written = true;
   std::string line;
   while (written && input.ReadLine(line)) {
-    if (Contains(NormaliseText(line), "[EVENT") && !buffer.empty()) {
-      written = FlushGame(buffer, wanted, output, gamesWritten);
-    }
+    const bool gameStarts = Contains(NormaliseText(line), "[EVENT");
+    if (gameStarts) ++games;
+    if (gameStarts && !buffer.empty()) written = FlushGame(buffer, wanted, output, gamesWritten);
     BufferGameLine(buffer, line);
   }
   // The last game has no following "[Event" line to flush it.
   if (written && !buffer.empty()) written = FlushGame(buffer, wanted, output, gamesWritten);
+  if (gamesRead != nullptr) *gamesRead = games;
   input.Close();
   output.Close();
   return written ? gamesWritten : -1;
 }
 
 int BuildBook(const std::string& inputPath, const std::string& outputPath, int moveLimit,
-              bool whiteSide, std::vector<std::string>* problems) {
+              bool whiteSide, BookBuildReport* report) {
+  BookBuildReport ownReport;
+  BookBuildReport& told = report != nullptr ? *report : ownReport;
   // 1. The number of moves a line keeps, 1 to 14.
   if (moveLimit < 0) moveLimit = 1;
   if (moveLimit > 14) moveLimit = 14;
@@ -145,13 +155,26 @@ int BuildBook(const std::string& inputPath, const std::string& outputPath, int m
 
   // 2. Both files open, or nothing is built.
   TextFileReader input;
-  if (!input.Open(inputPath)) return -1;
+  if (!input.Open(inputPath)) {
+    told.FileFailed = true;
+    told.FileProblem = "cannot open " + inputPath + ": no book is built";
+    return -1;
+  }
   TextFileWriter output;
-  if (!output.Create(outputPath)) return -1;
+  if (!output.Create(outputPath)) {
+    told.FileFailed = true;
+    told.FileProblem = "cannot create " + outputPath;
+    return -1;
+  }
 
   // 3. The tags of each game, then its main line, which the converter hands over in coordinate
-  // form on one line.
+  // form on one line. What became of the game is settled at its main line; a game without one
+  // gave no moves.
   const char* const playerTag = whiteSide ? "[WHITE\"" : "[BLACK\"";
+  const std::string colour = whiteSide ? "White" : "Black";
+  const std::string shorter = "shorter than " + std::to_string(moveLimit + 1) + " moves";
+  std::string outcome;  // why the game was left out, "used", or empty while undecided
+  int linesOver = 0;
   const auto handleLine = [&](const std::string& raw) {
     const std::string line = NormaliseText(raw);
     if (line.empty()) return;
@@ -168,29 +191,70 @@ int BuildBook(const std::string& inputPath, const std::string& outputPath, int m
         playerMatched = true;
         player = StripTagChars(Characters(line, 7, 40));
       }
-    } else if (line[0] == '1' && playerMatched && line.size() >= 2 && line[1] == '.') {
-      candidate = MoveTextCandidate(raw, moveLimit);
+    } else if (line[0] == '1' && line.size() >= 2 && line[1] == '.') {
+      if (!playerMatched) {
+        outcome = "no listed player had " + colour;
+        return;
+      }
+      CandidateProblem problem = CandidateProblem::None;
+      candidate = MoveTextCandidate(raw, moveLimit, problem);
+      if (problem == CandidateProblem::TooShort) outcome = shorter;
+      if (problem == CandidateProblem::UnderPromotion) {
+        outcome = "an under-promotion among the first moves (a book promotes to queens only)";
+      }
     }
     if (candidate.empty()) return;
 
     // 4. No fast or exhibition games, and no losses of the listed player.
-    if (Contains(site, "BLITZ") || Contains(site, "BLIND") || Contains(site, "SIMUL")) return;
+    if (Contains(site, "BLITZ") || Contains(site, "BLIND") || Contains(site, "SIMUL")) {
+      outcome = "a blitz, blindfold or simultaneous game";
+      return;
+    }
     const bool kept =
         Contains(result, "1/2") || (whiteSide ? Contains(result, "1-0") : Contains(result, "0-1"));
-    if (!kept) return;
+    if (!kept) {
+      outcome = "lost by the listed player, or without a result";
+      return;
+    }
 
     // 5. The line with its source, sorted into the lines kept.
     std::string bookLine = candidate + "\\" + player + " " + result + " " + site;
     if (bookLine.size() > BookBuilderLineMax) bookLine.resize(BookBuilderLineMax);
+    outcome = "used";
+    if (bookLines.size() >= BookBuilderLines) ++linesOver;
     InsertBookLine(bookLines, bookLine);
   };
+  const auto handleGame = [&](const PgnGame& game) {
+    ++told.GamesRead;
+    if (outcome.empty()) {
+      if (game.SetUp) {
+        outcome = "set up from a position (only games from the start are used)";
+      } else if (game.Stopped && game.Moves.empty()) {
+        outcome = "a move that could not be read (named below)";
+      } else {
+        outcome = "no moves";
+      }
+    } else if (outcome == shorter && game.Stopped) {
+      outcome = "a move that could not be read before move " + std::to_string(moveLimit + 1) +
+                " (named below)";
+    }
+    if (outcome == "used") {
+      ++told.GamesUsed;
+    } else {
+      told.Skip(outcome);
+    }
+    outcome.clear();
+  };
   // Lines are read whole: exporters may write a game's move text on a single long line.
-  PgnConverter converter(handleLine);
+  PgnConverter converter(handleLine, handleGame);
   std::string raw;
   while (input.ReadLine(raw)) converter.AddLine(raw);
   converter.Finish();
-  if (problems != nullptr) {
-    problems->insert(problems->end(), converter.Problems().begin(), converter.Problems().end());
+  told.Problems.insert(told.Problems.end(), converter.Problems().begin(),
+                       converter.Problems().end());
+  if (linesOver > 0) {
+    told.Notes.push_back(std::to_string(linesOver) + " more lines did not fit: the builder keeps " +
+                         "the first " + std::to_string(BookBuilderLines) + " games it uses");
   }
 
   // 6. The heading lines, then the lines.
@@ -204,7 +268,13 @@ int BuildBook(const std::string& inputPath, const std::string& outputPath, int m
   // 7. Close both; the number of lines written, or -1 when a write failed.
   input.Close();
   output.Close();
-  return written ? int(bookLines.size()) : -1;
+  if (!written) {
+    told.FileFailed = true;
+    told.FileProblem = "cannot write " + outputPath;
+    return -1;
+  }
+  told.LinesWritten = int(bookLines.size());
+  return told.LinesWritten;
 }
 
 std::string PgnToolsDirectory(const std::string& settingsDir) {
@@ -216,20 +286,29 @@ std::string PgnToolsDirectory(const std::string& settingsDir) {
 #endif
 }
 
+// Standard output carries protocol only; a person at the console still sees standard error.
 int RunExtractGamesCommand(const std::string& settingsDir, const ShortText& selection) {
   const std::string folder = PgnToolsDirectory(settingsDir);
-  return ExtractGames(FindFileIgnoringCase(folder + "xx.txt"),
-                      FindFileIgnoringCase(folder + "yy.txt"), selection);
+  const std::string input = FindFileIgnoringCase(folder + "xx.txt");
+  const std::string output = FindFileIgnoringCase(folder + "yy.txt");
+  int gamesRead = 0;
+  const int written = ExtractGames(input, output, selection, &gamesRead);
+  if (written < 0) {
+    WriteErrorLine("yy.txt: cannot read " + input + " or write " + output);
+  } else {
+    WriteErrorLine("yy.txt: " + std::to_string(written) + " of " + std::to_string(gamesRead) +
+                   " games of " + input + " hold \"" + NormaliseText(selection) + "\"");
+  }
+  return written;
 }
 
 int RunBuildBookCommand(const std::string& settingsDir, bool whiteSide) {
   const std::string folder = PgnToolsDirectory(settingsDir);
   const std::string output = std::string(whiteSide ? "W" : "Z") + "xxboek.txt";
-  std::vector<std::string> problems;
+  BookBuildReport report;
   const int lines = BuildBook(FindFileIgnoringCase(folder + "xx2600u.txt"),
-                              FindFileIgnoringCase(folder + output), 14, whiteSide, &problems);
-  // Standard output carries protocol only; a person at the console still sees these.
-  for (const std::string& problem : problems) WriteErrorLine(output + ": " + problem);
+                              FindFileIgnoringCase(folder + output), 14, whiteSide, &report);
+  for (const std::string& line : report.Lines(output + ": ")) WriteErrorLine(line);
   return lines;
 }
 

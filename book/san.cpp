@@ -140,14 +140,18 @@ SanStatus ResolveSan(const Position& position, bool whiteToMove, const std::stri
   move = NoMove;
   MoveRequest request;
   if (!ReadRequest(text, request)) return SanStatus::Unreadable;
+  // Only legal moves count, also when telling which of two pieces is meant: a piece pinned to
+  // its king is no rival (after 1.d4 Nf6 2.c4 e6 3.Nc3 Bb4 4.e3 c5, "5.Ne2" is the g1 knight's).
+  // The pin test needs the king squares, which a board replayed from the start position lacks.
+  const Position board = WithKingSquares(position);
   Move moves[PerftMoveListSize];
-  const int count = whiteToMove ? CollectWhiteCodedByMirror(position, moves)
-                                : CollectOpponentMoves(position, moves);
+  const int count =
+      whiteToMove ? CollectWhiteCodedByMirror(board, moves) : CollectOpponentMoves(board, moves);
   int found = 0;
   for (int i = 0; i < count; ++i) {
     Position after;
-    if (!Matches(position, request, moves[i])) continue;
-    if (!PlayLegalMove(position, moves[i], whiteToMove, after)) continue;
+    if (!Matches(board, request, moves[i])) continue;
+    if (!PlayLegalMove(board, moves[i], whiteToMove, after)) continue;
     if (found++ == 0) move = moves[i];
   }
   if (found > 1) {

@@ -1,6 +1,7 @@
 // The settings file "korvelinit.txt": where it lies and the two passes that read its keys.
 #include <cstdint>
 
+#include "book/book.h"
 #include "game/game.h"
 #include "platform/platform.h"
 #include "search/search.h"
@@ -46,6 +47,36 @@ void ForEachSetting(Visit visit) {
     visit(line.substr(0, SettingsKeyLength), value);
   }
   if (file.Failed()) SettingsUnreadable = true;
+}
+
+// BOOKFILE=path names a Polyglot book for the engine's book moves. Unlike the other keys its value
+// is a text, taken as written (letter case and inner blanks kept, quotes taken off); a relative
+// path lies in the settings folder. The last line counts; an empty value keeps the own books.
+void ReadBookFileSetting() {
+  TextFileReader file;
+  if (!file.Open(SettingsDir + SettingsFileName)) return;
+  bool given = false;
+  std::string path, raw;
+  while (file.ReadLine(raw)) {
+    const std::size_t equals = raw.find('=');
+    if (equals == std::string::npos || NormaliseText(raw.substr(0, equals)) != "BOOKFILE") continue;
+    std::string value = raw.substr(equals + 1);
+    while (!value.empty() && static_cast<unsigned char>(value.back()) <= ' ') value.pop_back();
+    std::size_t first = 0;
+    while (first < value.size() && static_cast<unsigned char>(value[first]) <= ' ') ++first;
+    value.erase(0, first);
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+      value = value.substr(1, value.size() - 2);
+    }
+    path = value;
+    given = true;
+  }
+  if (!given) return;
+  const bool absolute =
+      !path.empty() && (path[0] == '/' || path[0] == '\\' || (path.size() > 1 && path[1] == ':'));
+  if (!path.empty() && !absolute) path = SettingsDir + path;
+  ShortText message;
+  if (!SetPolyglotBook(path, message)) WriteErrorLine(message);
 }
 
 }  // namespace
@@ -106,6 +137,7 @@ void ReadGameSettings() {
       GSEL = value == 0 ? 0 : -1;
     }
   });
+  ReadBookFileSetting();
 }
 
 }  // namespace korvel

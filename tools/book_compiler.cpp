@@ -13,7 +13,6 @@
 // Nothing is written unless every source compiles; with --skip-bad a game line that cannot be
 // stored (an illegal move written by hand, a line of more than 30 moves) is reported and left
 // out instead.
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -196,25 +195,14 @@ bool CompileBookSource(const std::string& path, bool blackBook, CompiledBook& bo
       ++book.GameLines;
     }
     if (book.Lines.size() >= std::size_t(BookLineCount)) {
-      error = where + "more than " + std::to_string(BookLineCount) + " lines";
+      error = where + "more than " + std::to_string(BookLineCount) +
+              " lines, and a book holds no more (markers included): leave lines out, or build "
+              "the book from the games with korvel-book, which keeps the most played";
       return false;
     }
     book.Lines.push_back(bytes);
   }
   return true;
-}
-
-bool WriteBookFile(const std::string& path, const CompiledBook& book) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  bool written = true;
-  for (const LineBytes& bytes : book.Lines) {
-    std::uint8_t record[BookRecordSize] = {};
-    record[0] = std::uint8_t(bytes.size());
-    std::memcpy(record + 1, bytes.data(), bytes.size());
-    written = std::fwrite(record, 1, BookRecordSize, file) == BookRecordSize && written;
-  }
-  return std::fclose(file) == 0 && written;
 }
 
 constexpr const char* UsageLine =
@@ -291,7 +279,7 @@ constexpr const char* UsageText[] = {
   for (int side = 0; side < BookSideCount; ++side) {
     if (sources[side].empty()) continue;
     const std::string path = outputFolder + BookFileNames[side];
-    if (!WriteBookFile(path, books[side])) {
+    if (!WriteBookFile(path, books[side].Lines)) {
       WriteErrorLine("book_compiler: cannot write " + path);
       return 1;
     }

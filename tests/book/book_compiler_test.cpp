@@ -16,7 +16,7 @@ class BookCompilerTest : public BookTest {
     WriteTextFile(source, text);
     CompiledBook book;
     if (!CompileBookSource(source.string(), side == 1, book, error)) return false;
-    EXPECT_TRUE(WriteBookFile((folder / BookFileNames[side]).string(), book));
+    EXPECT_TRUE(WriteBookFile((folder / BookFileNames[side]).string(), book.Lines));
     LoadBookFile(side, FolderText(folder));
     return true;
   }
@@ -176,7 +176,7 @@ TEST_F(ShippedBooksTest, BinaryBooksAreTheCompiledTextBooks) {
     std::string error;
     ASSERT_TRUE(CompileBookSource(source.string(), side == 1, book, error)) << error;
     const auto folder = ScratchFolder("shipped");
-    ASSERT_TRUE(WriteBookFile((folder / BookFileNames[side]).string(), book));
+    ASSERT_TRUE(WriteBookFile((folder / BookFileNames[side]).string(), book.Lines));
     std::ifstream compiled(folder / BookFileNames[side], std::ios::binary);
     std::ifstream shipped(DataFolder() / BookFileNames[side], std::ios::binary);
     const std::string compiledBytes{std::istreambuf_iterator<char>(compiled), {}};

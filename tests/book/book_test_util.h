@@ -32,6 +32,17 @@ inline std::filesystem::path ScratchFolder(const std::string& name) {
   return folder;
 }
 
+// A file of the shared test collections that lie beside the source tree on the developers'
+// machines (one or two folders up, for a worktree), or an empty path on a clean clone.
+inline std::filesystem::path SharedFile(const std::string& relative) {
+  const std::filesystem::path source(KORVEL_SOURCE_DIR);
+  for (const std::filesystem::path& up : {source / "..", source / ".." / ".."}) {
+    const std::filesystem::path candidate = up / "shared" / relative;
+    if (std::filesystem::exists(candidate)) return candidate;
+  }
+  return {};
+}
+
 inline std::string FolderText(const std::filesystem::path& folder) { return folder.string() + "/"; }
 
 inline void WriteRawFile(const std::filesystem::path& path, const Bytes& bytes) {

@@ -1,5 +1,7 @@
 // Standard PGN: SAN moves resolved by the move generator, and whole games turned into the book
 // builder's coordinate form.
+#include <algorithm>
+
 #include "tests/book/book_test_util.h"
 
 namespace korvel::booktest {
@@ -177,22 +179,88 @@ TEST_F(PgnReaderTest, AnUnclosedCommentEndsAtTheNextGame) {
   EXPECT_EQ(converted.problems[1], "game 2: a comment or variation is not closed");
 }
 
+// The number of games in the converted lines and whether each has the given number of plies.
+struct GameCount {
+  int games = 0;
+  int withPlies = 0;
+};
+GameCount CountGames(const std::vector<std::string>& lines, int plies) {
+  GameCount count;
+  for (const std::string& line : lines) {
+    if (line.rfind("1.", 0) != 0) continue;
+    ++count.games;
+    int moves = 0;
+    for (std::size_t at = line.find(' '); at != std::string::npos; at = line.find(' ', at + 1)) {
+      ++moves;
+    }
+    // Every move but the first is preceded by a blank, and so is the result.
+    if (moves == plies) ++count.withPlies;
+  }
+  return count;
+}
+
+std::vector<std::string> LinesOfFile(const std::filesystem::path& path) {
+  std::ifstream file(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line);) lines.push_back(line);
+  return lines;
+}
+
+// A knight named without its square while the other knight that reaches the square is pinned
+// to its king: the pinned one cannot go there, so the move is not ambiguous. Games of a real
+// collection, with white and black knights, quiet moves and a capture.
+TEST_F(PgnReaderTest, APinnedPieceIsNoRivalForTheSquare) {
+  const Converted converted =
+      Convert(LinesOfFile(std::string(KORVEL_SOURCE_DIR) + "/tests/book/pinned-knights.pgn"));
+  EXPECT_TRUE(converted.problems.empty()) << converted.problems.front();
+  const GameCount count = CountGames(converted.lines, 16);
+  EXPECT_EQ(count.games, 8);
+  EXPECT_EQ(count.withPlies, 8);
+  EXPECT_NE(std::find(converted.lines.begin(), converted.lines.end(),
+                      "1.d2d4 g8f6 2.c2c4 e7e6 3.b1c3 f8b4 4.e2e3 c7c5 5.g1e2 c5d4 6.e3d4 d7d5 "
+                      "7.c4c5 e6e5 8.d4e5 f6g4 1/2-1/2"),
+            converted.lines.end());
+}
+
+// The shared collections, when they lie beside the source tree: the 34,700 games of eight
+// moves a side of a real opening collection and the games for the readers, every move legal.
+TEST_F(PgnReaderTest, EveryGameOfTheSharedCollectionsReadsWithoutComplaint) {
+  const std::filesystem::path openings = SharedFile("openings/8moves_v3.pgn");
+  if (openings.empty()) GTEST_SKIP() << "no shared 8moves_v3.pgn";
+  const Converted collection = Convert(LinesOfFile(openings));
+  EXPECT_TRUE(collection.problems.empty())
+      << collection.problems.size() << " complaints, the first: " << collection.problems.front();
+  const GameCount count = CountGames(collection.lines, 16);
+  EXPECT_EQ(count.games, 34700);
+  EXPECT_EQ(count.withPlies, 34700);
+  for (const auto& entry :
+       std::filesystem::directory_iterator(openings.parent_path() / ".." / "pgn")) {
+    if (entry.path().extension() != ".pgn") continue;
+    const Converted games = Convert(LinesOfFile(entry.path()));
+    EXPECT_TRUE(games.problems.empty()) << entry.path() << ": " << games.problems.front();
+  }
+}
+
 // Three famous games as collections write them (lines wrapped at 79 columns, a variation,
 // comments, NAGs): Kasparov won with White, Fischer won with White, Kasparov lost with Black.
 TEST_F(PgnReaderTest, BookFromStandardPgnOfListedPlayers) {
   const auto folder = ScratchFolder("classics");
   const std::string input = std::string(KORVEL_SOURCE_DIR) + "/tests/book/classics.pgn";
-  std::vector<std::string> problems;
-  EXPECT_EQ(BuildBook(input, (folder / "white.txt").string(), 14, true, &problems), 2);
-  EXPECT_EQ(BuildBook(input, (folder / "black.txt").string(), 14, false, &problems), 0);
-  EXPECT_TRUE(problems.empty());
-  const std::vector<std::string> white = ReadTextFile(folder / "white.txt");
-  ASSERT_EQ(white.size(), 4u);
+  BookBuildReport white, black;
+  EXPECT_EQ(BuildBook(input, (folder / "white.txt").string(), 14, true, &white), 2);
+  EXPECT_EQ(BuildBook(input, (folder / "black.txt").string(), 14, false, &black), 0);
+  EXPECT_TRUE(white.Problems.empty());
+  EXPECT_TRUE(black.Problems.empty());
+  EXPECT_EQ(black.Lines("").back(),
+            "the book is empty: every game was left out, most of them "
+            "(2 games): lost by the listed player, or without a result");
+  const std::vector<std::string> lines = ReadTextFile(folder / "white.txt");
+  ASSERT_EQ(lines.size(), 4u);
   // Sorted: 1.c4 before 1.e4. Castling on both wings is in the lines.
-  EXPECT_EQ(white[2],
+  EXPECT_EQ(lines[2],
             "c2c4e7e6g1f3d7d5d2d4g8f6b1c3f8e7c1g5e8g8e2e3h7h6g5h4b7b6c4d5f6d5h4e7d8e7c3d5e6d5"
             "a1c1c8e6d1a4c7c5a4a3f8c8f1b5a7a6\\FISCHER 1-0 REYKJAVIK");
-  EXPECT_EQ(white[3],
+  EXPECT_EQ(lines[3],
             "e2e4d7d6d2d4g8f6b1c3g7g6c1e3f8g7d1d2c7c6f2f3b7b5g1e2b8d7e3h6g7h6d2h6c8b7a2a3e7e5"
             "e1c1d8e7c1b1a7a6e2c1e8c8c1b3e5d4\\KASPAROV 1-0 WIJKAANZEE");
 }
@@ -200,9 +268,8 @@ TEST_F(PgnReaderTest, BookFromStandardPgnOfListedPlayers) {
 // The engine games of the shared collection, when it lies beside the source tree: long games
 // with a comment after every move and promotions, all of them legal.
 TEST_F(PgnReaderTest, EveryMoveOfTheSharedEngineGamesIsRead) {
-  const std::filesystem::path path =
-      std::filesystem::path(KORVEL_SOURCE_DIR) / ".." / "shared" / "pgn" / "engine-games.pgn";
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
+  const std::filesystem::path path = SharedFile("pgn/engine-games.pgn");
+  if (path.empty()) GTEST_SKIP() << "no shared engine-games.pgn";
   std::ifstream file(path);
   std::vector<std::string> input;
   int expectedPlies = 0;

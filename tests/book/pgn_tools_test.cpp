@@ -42,7 +42,7 @@ struct BuiltBook {
 };
 
 BuiltBook Build(const std::vector<std::vector<std::string>>& games, bool whiteSide,
-                int moveLimit = 14) {
+                int moveLimit = 14, BookBuildReport* report = nullptr) {
   InitBoardTables();  // the moves are checked with the move generator
   const auto folder = ScratchFolder("build");
   std::vector<std::string> input;
@@ -50,7 +50,7 @@ BuiltBook Build(const std::vector<std::vector<std::string>>& games, bool whiteSi
   WriteTextFile(folder / "games.pgn", input);
   BuiltBook built;
   built.count = BuildBook((folder / "games.pgn").string(), (folder / "book.txt").string(),
-                          moveLimit, whiteSide);
+                          moveLimit, whiteSide, report);
   const std::vector<std::string> output = ReadTextFile(folder / "book.txt");
   for (std::size_t i = 0; i < output.size(); ++i) {
     (i < 2 ? built.header : built.lines).push_back(output[i]);
@@ -140,11 +140,82 @@ TEST(BuildBook, StopsAtSixThousandLines) {
     // The last game would sort first; it must still be dropped.
     games.push_back(Game("Anand", "X", "1-0", MoveText(16, i == 6000 ? "a2a3 a7a6" : "h2h3 h7h6")));
   }
-  const BuiltBook built = Build(games, true);
+  BookBuildReport report;
+  const BuiltBook built = Build(games, true, 14, &report);
   EXPECT_EQ(built.count, 6000);
+  EXPECT_EQ(report.Notes, std::vector<std::string>{"1 more lines did not fit: the builder keeps "
+                                                   "the first 6000 games it uses"});
   EXPECT_EQ(built.header[1], "\\ 6000  varianten");
   ASSERT_EQ(built.lines.size(), 6000u);
   EXPECT_EQ(built.lines[0].substr(0, 4), "h2h3");
+}
+
+// The report on standard error: each game counted once, under the first reason that left it
+// out, and the reader's message for the move it could not read.
+TEST(BuildBook, ReportsWhatItReadUsedAndLeftOut) {
+  std::vector<std::string> setUp = Game("Anand", "X", "1-0", "1.e2e4 ");
+  setUp.insert(setUp.begin() + 1, "[FEN \"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1\"]");
+  std::string underPromotion =
+      "1.e2e4 d7d5 2.e4d5 c7c6 3.d5c6 g8f6 4.c6b7 b8d7 5.b7a8n f6g8 6.f1e2 g8f6 7.g1f3 f6g8 ";
+  for (int k = 8; k <= 16; ++k) {
+    underPromotion += std::to_string(k) + (k % 2 ? ".g5f3 f6g8 " : ".f3g5 g8f6 ");
+  }
+  BookBuildReport report;
+  const BuiltBook built =
+      Build({Game("Carlsen", "X", "1-0", FullGame), Game("Nobody", "X", "1-0", FullGame),
+             Game("Anand", "X", "0-1", FullGame), Game("Anand", "X", "1-0", FullGame, "Blitz"),
+             Game("Anand", "X", "1-0", MoveText(10)), Game("Anand", "X", "1-0", MoveText(9)),
+             Game("Anand", "X", "1-0", "1.a2a3 a7a6 2.Ke3 " + FullGame),
+             Game("Anand", "X", "1-0", underPromotion), setUp, Game("Anand", "X", "1-0", FullGame)},
+            true, 14, &report);
+  EXPECT_EQ(built.count, 2);
+  const std::vector<std::string> expected = {
+      "W: read 10 games, used 2",
+      "W: left out 1 game: no listed player had White",
+      "W: left out 1 game: lost by the listed player, or without a result",
+      "W: left out 1 game: a blitz, blindfold or simultaneous game",
+      "W: left out 2 games: shorter than 15 moves",
+      "W: left out 1 game: a move that could not be read before move 15 (named below)",
+      "W: left out 1 game: an under-promotion among the first moves (a book promotes to queens "
+      "only)",
+      "W: left out 1 game: set up from a position (only games from the start are used)",
+      "W: game 7 (Anand - X): move 2. Ke3 is not a legal move; the game's moves end before it",
+      "W: game 9 (Anand - X): starts from a set-up position; only games from the start are used",
+      "W: wrote 2 lines",
+  };
+  EXPECT_EQ(report.Lines("W: "), expected);
+}
+
+TEST(BuildBook, AnEmptyBookSaysWhy) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<std::string>> games;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"no games", {}, "the file holds no games"},
+      {"one reason",
+       {Game("Nobody", "X", "1-0", FullGame), Game("Somebody", "X", "1-0", FullGame)},
+       "every game was left out: no listed player had White"},
+      {"the commonest reason",
+       {Game("Nobody", "X", "1-0", FullGame), Game("Anand", "X", "0-1", FullGame),
+        Game("Somebody", "X", "1-0", FullGame)},
+       "every game was left out, most of them (2 games): no listed player had White"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    BookBuildReport report;
+    EXPECT_EQ(Build(test.games, true, 14, &report).count, 0);
+    EXPECT_EQ(report.Lines("").back(), std::string("the book is empty: ") + test.why);
+  }
+  BookBuildReport missing;
+  const auto folder = ScratchFolder("no-input");
+  EXPECT_EQ(
+      BuildBook((folder / "none.pgn").string(), (folder / "book.txt").string(), 14, true, &missing),
+      -1);
+  EXPECT_EQ(missing.Lines(""),
+            std::vector<std::string>{"cannot open " + (folder / "none.pgn").string() +
+                                     ": no book is built"});
 }
 
 TEST(BuildBook, MissingInputLeavesTheOutputAlone) {
@@ -192,8 +263,11 @@ TEST(ExtractGames, CopiesTheGamesHoldingTheSelectionIncludingTheLastOne) {
   add(Game("Caruana", "Carlsen, M", "1/2-1/2", FullGame));  // the last game of the file
   WriteTextFile(folder / "xx.txt", input);
 
-  EXPECT_EQ(ExtractGames((folder / "xx.txt").string(), (folder / "yy.txt").string(), "car lsen"),
+  int gamesRead = 0;
+  EXPECT_EQ(ExtractGames((folder / "xx.txt").string(), (folder / "yy.txt").string(), "car lsen",
+                         &gamesRead),
             3);
+  EXPECT_EQ(gamesRead, 5);
   const std::vector<std::string> output = ReadTextFile(folder / "yy.txt");
   ASSERT_EQ(output.size(), 3 * 8u);
   EXPECT_EQ(output[2], "[White \"Carlsen, Magnus\"]");
