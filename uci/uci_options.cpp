@@ -56,6 +56,16 @@ constexpr UciOption EngineOptions[] = {
            BookOn = value.On;
            return true;
          }},
+    // A Polyglot book in place of the engine's own; empty for the own books.
+    {.Name = "BookFile",
+     .Type = UciOptionType::String,
+     .Current = [] { return UciOptionValue{.Text = PolyglotBookPath}; },
+     .Set =
+         [](const UciOptionValue& value) {
+           ShortText message;
+           if (!SetPolyglotBook(value.Text, message)) SendLine("info string " + message);
+           return true;
+         }},
     {.Name = "Clear Hash",
      .Type = UciOptionType::Button,
      .Set =

@@ -62,18 +62,31 @@ std::string FirstXboardMove(const char* program, const std::string& bookLine, st
   return move;
 }
 
+// The engine's first UCI move; info strings it sent go to infoStrings when given.
 std::string FirstUciMove(const char* program, const std::string& bookLine,
-                         const std::string& position) {
+                         const std::string& position, const std::string& setoption = "",
+                         std::string* infoStrings = nullptr) {
   ScratchDirectory scratch;
   if (!scratch.Valid()) return "no folder";
   PrepareFolder(scratch.Path(), bookLine);
   EngineProcess engine;
   if (!engine.Start(program, scratch.Path())) return "no start";
-  for (const std::string& line : {std::string("uci"), std::string("isready"), position,
-                                  std::string("go wtime 20000 btime 20000")}) {
+  engine.WriteLine("uci");
+  if (!setoption.empty()) engine.WriteLine(setoption);
+  for (const std::string& line :
+       {std::string("isready"), position, std::string("go wtime 20000 btime 20000")}) {
     engine.WriteLine(line);
   }
-  const std::string reply = NextWith(engine, "bestmove ");
+  std::string reply;
+  for (;;) {
+    std::optional<std::string> line = engine.ReadLine(30s);
+    if (!line) break;
+    if (infoStrings != nullptr && line->rfind("info string ", 0) == 0) *infoStrings += *line + "\n";
+    if (line->rfind("bestmove ", 0) == 0) {
+      reply = line->substr(9);
+      break;
+    }
+  }
   engine.WriteLine("quit");
   engine.WaitForExit(10s);
   return reply.substr(0, reply.find(' '));
@@ -95,6 +108,17 @@ TEST_P(PolyglotBook, AMissingBookIsToldAndTheOwnBooksPlay) {
   const std::string move = FirstXboardMove(GetParam().path, "BOOKFILE=missing.bin\n", errors);
   EXPECT_EQ(std::set<std::string>({"e2e4", "d2d4", "c2c4", "g1f3"}).count(move), 1u) << move;
   EXPECT_EQ(errors, "Polyglot book not found (missing.bin): the engine plays from its own books\n");
+}
+
+TEST_P(PolyglotBook, TheUciOptionNamesTheBookAndAMissingOneIsTold) {
+  std::string infos;
+  const std::string move = FirstUciMove(GetParam().path, "", "position startpos",
+                                        "setoption name BookFile value " + Fixture, &infos);
+  EXPECT_EQ(FixtureFirstMoves.count(move), 1u) << move;
+  infos.clear();
+  FirstUciMove(GetParam().path, "", "position startpos",
+               "setoption name BookFile value no-such-book.bin", &infos);
+  EXPECT_NE(infos.find("no-such-book.bin"), std::string::npos) << infos;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, PolyglotBook, ::testing::ValuesIn(Programs),

@@ -22,7 +22,7 @@ constexpr const char* Settings = "HASH=1\nQUIT=0\nKIBS=0\nCLOG=0\n";
 // Every line the engine sends in UCI mode has one of these forms.
 bool IsUciLine(const std::string& line) {
   static const std::regex forms(
-      "id (name|author) .+|option name .+ type (spin|check|button).*|uciok|readyok|"
+      "id (name|author) .+|option name .+ type (spin|check|button|string).*|uciok|readyok|"
       "bestmove ([a-h][1-8][a-h][1-8][qrbn]?|0000)( ponder [a-h][1-8][a-h][1-8][qrbn]?)?|"
       "info string .*|"
       "info depth [0-9]+ score (cp -?[0-9]+|mate -?[1-9][0-9]*) nodes [0-9]+ nps [0-9]+ "
@@ -130,6 +130,7 @@ TEST(UciTest, IdentificationAndOptionsOfBothPrograms) {
         "option name Threads type spin default 1 min 1 max 1",
         "option name Ponder type check default false",
         "option name OwnBook type check default true",
+        "option name BookFile type string default <empty>",
         "option name Clear Hash type button",
     };
     if (c.searchSwitch) expected.push_back("option name Selective Search type check default true");
