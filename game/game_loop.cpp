@@ -94,7 +94,7 @@ enum class TurnEnd { Finished, Restart, Ponder, Resigned };
 
 // One search of the turn, from the command in CommandLine to the announcement of the move.
 TurnEnd SearchAndPlay() {
-  // 2. Search start: the clock and the game's own stop flag (the search's are cleared with it).
+  // 2. Search start: the clock and the game's own stop flag (StartSearch clears the search's).
   PonderTime = 0;
   PonderCredit = 0;
   PlanMoveTime();
