@@ -43,6 +43,33 @@ TEST_F(CommandTableTest, SettingsRows) {
   EXPECT_TRUE(QuitRequested);
 }
 
+// In force mode the game's rules judge each move as it comes: one that is illegal there, or
+// out of turn, is answered at once and is not the game's, so "go" plays the game without it.
+TEST_F(CommandTableTest, ForceModeRefusesIllegalAndOutOfTurnMoves) {
+  struct Case {
+    std::vector<std::string> moves;
+    std::vector<std::string> answers;
+    int collected;
+  } cases[] = {
+      {{"e2e4", "e7e5", "e2e5"}, {"Illegal move: E2E5"}, 2},
+      {{"e2e5", "e2e4"}, {"Illegal move: E2E5"}, 1},
+      {{"e7e5", "d2d4", "d2d3"}, {"Illegal move: E7E5", "Illegal move: D2D3"}, 1},
+      {{"e2e4", "e7e5", "e1g1", "a7a8q"}, {"Illegal move: E1G1", "Illegal move: A7A8D"}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.moves.back());
+    Send({"new", "force"});
+    std::vector<std::string> sent;
+    for (const std::string& move : c.moves) {
+      const std::vector<std::string> more = Send({"usermove " + move});
+      sent.insert(sent.end(), more.begin(), more.end());
+    }
+    EXPECT_EQ(sent, c.answers);
+    EXPECT_EQ(ForceCount, c.collected);
+    EXPECT_EQ(ForcePlies, c.collected);
+  }
+}
+
 TEST_F(CommandTableTest, UnknownLinesChangeNothingAndSendNothing) {
   const Position before = GamePosition;
   std::vector<std::string> sent =
@@ -80,11 +107,11 @@ TEST_F(CommandTableTest, ResultEndsTheProcessOnlyWithQuitAfterGame) {
 }
 
 TEST_F(CommandTableTest, ForceModeCollectsTakesBackAndDropsBeyondTheLimit) {
-  Send({"force", "usermove e2e4", "e7e5", "usermove g1f3", "usermove a7a8q"});
+  Send({"force", "usermove e2e4", "e7e5", "usermove g1f3", "usermove b8c6"});
   ASSERT_EQ(ForceCount, 4);
   EXPECT_EQ(ForceMoves[1], "E2E4");
   EXPECT_EQ(ForceMoves[2], "E7E5");
-  EXPECT_EQ(ForceMoves[4], "A7A8D");
+  EXPECT_EQ(ForceMoves[4], "B8C6");
   EXPECT_EQ(GameRecordCount, 0);  // nothing is played yet
   Send({"undo"});
   EXPECT_EQ(ForceCount, 3);
@@ -95,7 +122,8 @@ TEST_F(CommandTableTest, ForceModeCollectsTakesBackAndDropsBeyondTheLimit) {
   Send({"undo", "undo", "undo"});
   EXPECT_EQ(ForceCount, 0);
 
-  for (int i = 0; i < ForceMovesSize + 5; ++i) HandleProtocolLine(i % 2 ? "g8f6" : "g1f3");
+  const char* cycle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+  for (int i = 0; i < ForceMovesSize + 5; ++i) HandleProtocolLine(cycle[i % 4]);
   EXPECT_EQ(ForceCount, ForceMovesSize);
   Send({"undo"});  // outside force mode "undo" does nothing
   Send({"new", "undo"});
