@@ -43,6 +43,34 @@ TEST_F(CommandTableTest, SettingsRows) {
   EXPECT_TRUE(QuitRequested);
 }
 
+// "st" and "sd" as the interfaces send them: a number of seconds (xboard and cutechess whole
+// ones) and a depth in plies. What does not read as a positive number changes nothing.
+TEST_F(CommandTableTest, FixedMoveTimeAndDepthCap) {
+  Send({"level 40 5 0", "st 2"});
+  EXPECT_NEAR(double(Seconds(MoveTimeLimit)), 2.0, 1e-9);
+  EXPECT_EQ(MovesPerControl, 0);  // the fixed time takes the place of the control
+  for (const char* bad : {"st 0", "st -3", "st x", "st"}) {
+    Send({bad});
+    EXPECT_NEAR(double(Seconds(MoveTimeLimit)), 2.0, 1e-9) << bad;
+  }
+  Send({"st 0.5"});
+  EXPECT_NEAR(double(Seconds(MoveTimeLimit)), 0.5, 1e-9);
+  Send({"level 0 5 0"});
+  EXPECT_EQ(MoveTimeLimit, 0);
+
+  Send({"sd 4"});
+  EXPECT_EQ(DepthCap, 4);
+  for (const char* bad : {"sd 0", "sd -1", "sd 4.5", "sd"}) {
+    Send({bad});
+    EXPECT_EQ(DepthCap, 4) << bad;
+  }
+  // Kept through force mode and the replay of "go"; lifted by the interface's "new" only.
+  Send({"force", "usermove e2e4", "go"});
+  EXPECT_EQ(DepthCap, 4);
+  Send({"new"});
+  EXPECT_EQ(DepthCap, 0);
+}
+
 // In force mode the game's rules judge each move as it comes: one that is illegal there, or
 // out of turn, is answered at once and is not the game's, so "go" plays the game without it.
 TEST_F(CommandTableTest, ForceModeRefusesIllegalAndOutOfTurnMoves) {
@@ -74,7 +102,7 @@ TEST_F(CommandTableTest, UnknownLinesChangeNothingAndSendNothing) {
   const Position before = GamePosition;
   std::vector<std::string> sent =
       Send({"xboard", "accepted usermove", "rejected ping", "post", "otim 100", "computer",
-            "random", "?", "ping 7", "", "e2-e4", "white", "black", "st 5", std::string(250, 'z')});
+            "random", "?", "ping 7", "", "e2-e4", "white", "black", std::string(250, 'z')});
   EXPECT_TRUE(sent.empty());
   EXPECT_EQ(GameRecordCount, 0);
   EXPECT_EQ(std::memcmp(&before, &GamePosition, sizeof(Position)), 0);
