@@ -132,6 +132,8 @@ void HandleProtocolLine(const ShortText& line) {
     RemoveCommand();
   } else if (command == "UNDO") {
     if (ForceMode) TakeBackForceMove();
+  } else if (IsProtocolVersion(command)) {
+    SendFeatures();
   } else if (BeginsWith(command, "TIME")) {
     SetTimeLeft(command.substr(4));
   } else if (BeginsWith(command, "ST")) {

@@ -44,8 +44,13 @@ void InitFrontEnd();
 // until "quit" or the end of input. Needs the whole start-up done (tables, settings, the new
 // game, the console log opened); closing the log is left to the caller.
 void RunMainLoop();
-// Discards lines up to "protover", then sends the ten feature lines. False at the end of input.
+// Discards lines up to "xboard" or "protover" and answers "protover" with the features. False at
+// the end of input or on "quit".
 bool Handshake();
+// "protover N" (normalised), at any time: the interface speaks protocol 2 and gets the ten feature
+// lines.
+bool IsProtocolVersion(const ShortText& command);
+void SendFeatures();
 // One protocol line through the command table, then Dispatch of the command it gave.
 void HandleProtocolLine(const ShortText& line);
 
