@@ -220,9 +220,10 @@ void SetMoveTime(std::string_view seconds) {
   long double value = 0;
   if (!ReadDecimal(seconds, value) || value <= 0) return;
   MoveTimeLimit = value / SecondsPerDay;
-  // The fixed time takes the place of the time control; a time report that says less is left
-  // still counts (the clock left is kept for that).
+  // The fixed time takes the place of the time control; a later time report that says less is
+  // left still counts.
   TimeBase = NoControlBase;
+  TimeLeft = TimeBase;
   Increment = 0;
   MovesPerControl = 0;
 }
