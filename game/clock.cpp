@@ -16,6 +16,8 @@ long double ClockStart = 0;
 bool ClockAlreadyStarted = false;
 long double TimeBase = 0.5L;
 long double TimeLeft = 0.5L;
+long double MoveTimeLimit = 0;
+std::int32_t DepthCap = 0;
 long double Increment = 0;
 std::int32_t MovesPerControl = 0;
 long double TargetTime = 0;
@@ -32,6 +34,7 @@ namespace {
 // The margins kept back from the remaining time, as fractions of a day.
 constexpr long double TargetMargin = 1.2731481e-5L;       // 1.1 seconds
 constexpr long double LimitMargin = 1.3888889e-5L;        // 1.2 seconds
+constexpr long double NoControlBase = 0.5L;               // 12 hours: no time control
 constexpr long double StrictTimeAt = 0.017361111L;        // 1500 seconds, divided by SpeedFactor
 constexpr long double FallbackBase = 0.0034722222L;       // 5 minutes
 constexpr long double BaseReserveMinutes = 0.033333333L;  // two seconds kept off every base
@@ -163,8 +166,10 @@ void InitClock() {
 // Start-up step 6: the time control and depth level before the first game. The new game then
 // sets TimeLeft, Level and DepthLimit for play.
 void SetClockDefaults() {
-  TimeBase = 0.5L;
+  TimeBase = NoControlBase;
   TimeLeft = TimeBase;
+  MoveTimeLimit = 0;
+  DepthCap = 0;
   FixedTimeOn = true;
   FixedMoveTime = 1.0 / 720.0;
   MovesPerControl = 0;
@@ -184,6 +189,7 @@ long double ElapsedBetween(long double start, long double now) {
 long double Elapsed() { return ElapsedBetween(ClockStart, TimeOfDay()); }
 
 void SetLevel(std::string_view moves, std::string_view base, std::string_view increment) {
+  MoveTimeLimit = 0;
   // A negative time is no time control: such a base or increment does not read.
   long double seconds = 0;
   Increment = ReadDecimal(increment, seconds) && seconds >= 0 ? seconds / SecondsPerDay : 0;
@@ -210,8 +216,33 @@ void SetTimeLeft(std::string_view centiseconds) {
   TimeLeft = value / CentisecondsPerDay;
 }
 
+void SetMoveTime(std::string_view seconds) {
+  long double value = 0;
+  if (!ReadDecimal(seconds, value) || value <= 0) return;
+  MoveTimeLimit = value / SecondsPerDay;
+  // The fixed time takes the place of the time control; a later time report that says less is
+  // left still counts.
+  TimeBase = NoControlBase;
+  TimeLeft = TimeBase;
+  Increment = 0;
+  MovesPerControl = 0;
+}
+
+void SetDepthCap(std::string_view depth) {
+  std::int32_t value = 0;
+  if (!ReadInteger(depth, value) || value < 1) return;
+  DepthCap = value;
+}
+
 void PlanMoveTime() {
-  if (MovesPerControl == 0) {
+  if (MoveTimeLimit > 0) {
+    // Every move has its own time and nothing is saved for later ones: the whole of it is the
+    // target, less the margin for the process and the pipe, which on a short time is a fifth.
+    const long double budget = TimeLeft < MoveTimeLimit ? TimeLeft : MoveTimeLimit;
+    const long double reserve = budget / 5 < LimitMargin ? budget / 5 : LimitMargin;
+    MaxTime = budget - reserve;
+    TargetTime = MaxTime;
+  } else if (MovesPerControl == 0) {
     // The rest of the game is one time control.
     const long double left = TimeLeft;
     TargetTime = left / 30 + Increment / 2;
@@ -263,10 +294,12 @@ bool DepthTest(Move best) {
         IterationDepth >= confirmDepth || (BookHintsSeen == 1 && IterationDepth >= 8);
     if (deepEnough && IsBookHint(best)) return false;
   }
-  // 2. Stopped, or at the horizon with a settled window.
+  // 2. Stopped, or at the horizon (the interface's depth cap when that is lower) with a settled
+  // window.
   if (StopSearch) return false;
-  if (IterationDepth > MaxHorizon) return false;
-  if (IterationDepth == MaxHorizon && AspirationFails == 0) return false;
+  const int horizon = DepthCap > 0 && DepthCap < MaxHorizon ? DepthCap : MaxHorizon;
+  if (IterationDepth > horizon) return false;
+  if (IterationDepth == horizon && AspirationFails == 0) return false;
   // 3. A mate or a stored win.
   if (RootBest >= 31000 && AspirationFails == 0) return false;
   return true;

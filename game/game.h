@@ -356,6 +356,14 @@ long double ElapsedBetween(long double start, long double now);
 void SetLevel(std::string_view moves, std::string_view base, std::string_view increment);
 // "time N": the engine's remaining time in centiseconds.
 void SetTimeLeft(std::string_view centiseconds);
+// "st N": at most N seconds (fractions allowed) for every move, in place of the time control;
+// "level" ends it. 0 when there is none. A text that is no positive number changes nothing.
+extern long double MoveTimeLimit;
+void SetMoveTime(std::string_view seconds);
+// "sd N": the deepening stops after depth N (1 or more); 0 when there is no such cap. The
+// interface's "new" lifts it. A text that is no positive integer changes nothing.
+extern std::int32_t DepthCap;
+void SetDepthCap(std::string_view depth);
 // TargetTime, MaxTime and DepthLimit for the coming search.
 void PlanMoveTime();
 bool InOpening();

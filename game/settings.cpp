@@ -1,5 +1,7 @@
 // The settings file "korvelinit.txt": where it lies and the two passes that read its keys.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "book/book.h"
 #include "game/game.h"
@@ -103,16 +105,21 @@ bool ConvertSettingValue(const ShortText& text, std::int32_t& value) {
   return true;
 }
 
+// Interfaces start engines in folders of their own choosing (their own, the user's, "/"), so the
+// settings file is also looked for where the program is installed or built.
 void LocateSettingsFile() {
-  if (FileExists(SettingsFileName)) {
-    SettingsDir.clear();
-  } else if (FileExists(FallbackDirectory() + SettingsFileName)) {
-    SettingsDir = FallbackDirectory();
-  } else {
-    // Nothing can run without the settings; the interface must see a failure, and standard
-    // output stays free of anything that is not protocol.
-    StopWithMessage("File not found (korvelinit.txt)", 1);
+  const std::vector<std::string> folders = DataFolderCandidates();
+  for (const std::string& folder : folders) {
+    if (FileExists(folder + SettingsFileName)) {
+      SettingsDir = folder;
+      return;
+    }
   }
+  // Nothing can run without the settings; the interface must see a failure, and standard output
+  // stays free of anything that is not protocol.
+  std::string message = "File not found (korvelinit.txt) in any of these folders:";
+  for (const std::string& folder : folders) message += "\n  " + FolderForMessage(folder);
+  StopWithMessage(message, 1);
 }
 
 ShortText SettingsFilePath() { return SettingsDir + SettingsFileName; }

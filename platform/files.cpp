@@ -1,6 +1,9 @@
-// Text files and fixed-size record files. Both platforms open files in binary mode so that a line
-// ends with a single line feed on disk and CR LF from other systems is recognised on reading.
+// Text files, fixed-size record files and the folders the data files are looked for in. Both
+// platforms open files in binary mode so that a line ends with a single line feed on disk and
+// CR LF from other systems is recognised on reading.
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/platform.h"
 
@@ -10,7 +13,47 @@ namespace {
 
 constexpr std::size_t BufferSize = 1 << 16;
 
+// The same folder under two names (a link, a trailing separator, the current folder as "").
+bool SameFolder(const std::string& a, const std::string& b) {
+  std::error_code error;
+  if (std::filesystem::equivalent(a.empty() ? "." : a, b.empty() ? "." : b, error)) return true;
+  return a == b;
+}
+
 }  // namespace
+
+// A program started from its build folder (a first start from the sources, or the tests) finds
+// the shipped files beside its sources. A copy or an installed program never looks there, so the
+// path the build left in it does not matter once it is installed.
+std::string SourceDataDirectory() {
+#if defined(KORVEL_SOURCE_DATA_DIR) && defined(KORVEL_PROGRAM_BUILD_DIR)
+  const std::string program = ProgramDirectory();
+  return !program.empty() && SameFolder(program, KORVEL_PROGRAM_BUILD_DIR) ? KORVEL_SOURCE_DATA_DIR
+                                                                           : "";
+#else
+  return "";
+#endif
+}
+
+std::vector<std::string> DataFolderCandidates() {
+  std::vector<std::string> folders = {""};
+  for (const std::string& folder :
+       {FallbackDirectory(), ProgramDirectory(), SourceDataDirectory()}) {
+    if (folder.empty()) continue;
+    bool known = false;
+    for (const std::string& earlier : folders) known = known || SameFolder(earlier, folder);
+    if (!known) folders.push_back(folder);
+  }
+  return folders;
+}
+
+std::string FolderForMessage(const std::string& folder) {
+  if (!folder.empty()) return folder;
+  std::error_code error;
+  const std::filesystem::path current = std::filesystem::current_path(error);
+  if (error) return "the current folder";
+  return (current / "").string();
+}
 
 TextFileWriter::~TextFileWriter() { Close(); }
 

@@ -104,9 +104,18 @@ void SeedRandom(std::uint32_t seed);
 void SeedRandomFromClock();
 int RandomBelow(int bound);
 
-// The folder searched for the settings file when the current directory has none, with its
-// trailing separator.
+// Folders, each with its trailing separator. FallbackDirectory is the install data folder, where
+// an installed program's settings file and books lie. ProgramDirectory is the folder of the
+// running program file ("" when the system does not tell). SourceDataDirectory is the source
+// tree's data folder for a program run from the build folder it was built in, "" for any other.
 std::string FallbackDirectory();
+std::string ProgramDirectory();
+std::string SourceDataDirectory();
+// The folders searched for the settings file, in order: the current folder (""), the install
+// data folder, the program's folder and the source tree's data folder, each only once.
+std::vector<std::string> DataFolderCandidates();
+// A folder of DataFolderCandidates as a message names it: the current folder by its full path.
+std::string FolderForMessage(const std::string& folder);
 
 // Ignore the interrupt signal (the engine promises interfaces that it needs no signals), and on
 // POSIX also SIGPIPE, so that a vanished interface shows as a write error instead of a kill.

@@ -1,6 +1,7 @@
-// The interface's game in force mode as a real board, kept beside ForceMoves. The replay of "go"
-// can only rebuild a game that ForceMoves holds from its start; a longer one (past the game
-// record, or past the list) is started from this board instead, as a set-up position.
+// The interface's game in force mode as a real board, kept beside ForceMoves. It judges every
+// collected move, so that a refused one never enters the game. The replay of "go" can only
+// rebuild a game that ForceMoves holds from its start; a longer one (past the game record, or
+// past the list) is started from this board instead, as a set-up position.
 #include <algorithm>
 
 #include "winboard/winboard.h"
@@ -21,9 +22,6 @@ int TrackedCount = 0;
 int TrackedOldest = 0;
 // False once "undo" went back further than the positions kept.
 bool TrackedKnown = false;
-// The first collected move the board could not play; it and the plies after it wait unplayed
-// (ForcePlies - TrackedCount of them) until they are taken back.
-ShortText TrackedRefusal;
 
 SetUpRecord& TrackedAt(int ply) { return Tracked[ply % TrackedPlyCapacity]; }
 
@@ -62,32 +60,22 @@ void TrackGameFrom(const SetUpRecord& now, int plies) {
   TrackedOldest = plies;
   TrackedAt(plies) = now;
   TrackedKnown = true;
-  TrackedRefusal.clear();
 }
 
-void TrackForceMove(const ShortText& text) {
-  // ForcePlies counts the move already.
-  if (!TrackedKnown || !TrackedRefusal.empty()) return;
+bool TrackForceMove(const ShortText& text) {
+  if (!TrackedKnown) return true;
   SetUpRecord after;
-  if (!PlayMoveText(TrackedAt(TrackedCount), text, after)) {
-    TrackedRefusal = text;
-    return;
-  }
+  if (!PlayMoveText(TrackedAt(TrackedCount), text, after)) return false;
   ++TrackedCount;
   TrackedAt(TrackedCount) = after;
   if (TrackedCount - TrackedOldest >= TrackedPlyCapacity) {
     TrackedOldest = TrackedCount - TrackedPlyCapacity + 1;
   }
+  return true;
 }
 
 void UntrackForceMove() {
-  // ForcePlies has dropped the move already.
   if (!TrackedKnown) return;
-  if (!TrackedRefusal.empty()) {
-    // An unplayed move went; once the refused one goes, the board is the game's again.
-    if (ForcePlies == TrackedCount) TrackedRefusal.clear();
-    return;
-  }
   if (TrackedCount > TrackedOldest) {
     --TrackedCount;
   } else {
@@ -97,10 +85,8 @@ void UntrackForceMove() {
 
 bool StartFromTrackedBoard() {
   if (!TrackedKnown) return false;
-  // The game up to the refused move, as the replay plays it.
   const SetUpRecord& now = TrackedAt(TrackedCount);
   if (!StartGameFromSetUp(now)) return false;
-  if (!TrackedRefusal.empty()) SendLine("tellusererror Illegal move: " + TrackedRefusal);
   CommandLine = "\\R";
   return true;
 }

@@ -143,10 +143,14 @@ void LoadGamePlies() {
 
 void CollectForceMove(const ShortText& line) {
   const ShortText text = ProtocolToMoveText(line.substr(8, 5));
+  // A refused move is not the game's: "go" plays from the game as it stands without it.
+  if (!TrackForceMove(text)) {
+    Announce(TurnNews::IllegalMove, NoMove, text);
+    return;
+  }
   // The list takes the ply only while it holds the whole game before it.
   if (ForceCount == ForcePlies) AddPly(text);
   ++ForcePlies;
-  TrackForceMove(text);
 }
 
 void TakeBackForceMove() {
@@ -181,12 +185,13 @@ void ReplayForceMoves() {
     for (int i = 1; i <= ForceCount; ++i) LogLine("fb= " + ForceMoves[i]);
   }
 
-  // 3. - 8. The silent replay. A game the engine cannot follow is reported, and the engine then
-  // plays the side to move of the game up to the refused move rather than leave the interface
-  // waiting; every retry is shorter, and an empty game cannot be refused. A game that the list
-  // does not hold starts from its real board instead, which refuses moves the same way; its
-  // repetition history is lost, as the set-up game knows no position before it. Only a board
-  // taken back further than it keeps leaves the list's plies, a shorter game, to replay.
+  // 3. - 8. The silent replay. A game the engine cannot follow (its moves were collected while
+  // the real board was not known) is reported, and the engine then plays the side to move of the
+  // game up to the refused move rather than leave the interface waiting; every retry is shorter,
+  // and an empty game cannot be refused. A game that the list does not hold starts from its real
+  // board instead; its repetition history is lost, as the set-up game knows no position before
+  // it. Only a board taken back further than it keeps leaves the list's plies, a shorter game, to
+  // replay.
   const bool fits = ForceCount == ForcePlies;
   if (fits || !StartFromTrackedBoard()) {
     if (!fits) SendLine("tellusererror Cannot rebuild a game this long");

@@ -1,5 +1,5 @@
-// The protocol handshake: the interface announces protocol version 2 and the engine answers with
-// its features.
+// The protocol handshake: an interface of protocol version 2 announces it and the engine answers
+// with its features; one of protocol 1 never does and starts the game straight after "xboard".
 #include "winboard/winboard.h"
 
 namespace korvel {
@@ -7,6 +7,10 @@ namespace korvel {
 namespace {
 
 constexpr std::size_t NameLineLength = 48;
+
+}  // namespace
+
+bool IsProtocolVersion(const ShortText& command) { return command.compare(0, 8, "PROTOVER") == 0; }
 
 void SendFeatures() {
   SendLine("feature done=0");
@@ -22,10 +26,10 @@ void SendFeatures() {
   SendLine("feature done=1");
 }
 
-}  // namespace
-
-// Lines before "protover" ("xboard", anything a person types) are dropped, except "quit" and the
-// end of input, which end the program at once.
+// Lines before "xboard" or "protover" (anything a person types) are dropped, except "quit" and
+// the end of input, which end the program at once. What follows "xboard" belongs to the dialogue:
+// "protover" there gets the features from the main loop, and any other line is the first of a
+// protocol-1 game (gnome-chess sends moves, "st" and "go" and never "protover").
 bool Handshake() {
   for (;;) {
     if (!PollInput(true)) continue;
@@ -35,10 +39,12 @@ bool Handshake() {
       QuitRequested = true;
       return false;
     }
-    if (line.compare(0, 8, "PROTOVER") == 0) break;
+    if (line == "XBOARD") return true;
+    if (IsProtocolVersion(line)) {
+      SendFeatures();
+      return true;
+    }
   }
-  SendFeatures();
-  return true;
 }
 
 }  // namespace korvel

@@ -74,6 +74,8 @@ void RemoveCommand() {
 void NewCommand(const ShortText& command) {
   ForceMode = false;
   ForceCount = 0;
+  // A depth cap belongs to the game it was set for; the time control stays.
+  DepthCap = 0;
   if (IgnoreFirstNew) {
     IgnoreFirstNew = false;
     return;
@@ -130,8 +132,14 @@ void HandleProtocolLine(const ShortText& line) {
     RemoveCommand();
   } else if (command == "UNDO") {
     if (ForceMode) TakeBackForceMove();
+  } else if (IsProtocolVersion(command)) {
+    SendFeatures();
   } else if (BeginsWith(command, "TIME")) {
     SetTimeLeft(command.substr(4));
+  } else if (BeginsWith(command, "ST")) {
+    SetMoveTime(command.substr(2));
+  } else if (BeginsWith(command, "SD")) {
+    SetDepthCap(command.substr(2));
   } else if (command == "NEW") {
     NewCommand(command);
   } else if (BeginsWith(command, "RESULT")) {

@@ -25,14 +25,19 @@ void ShowHelp() {
       "line \"uci\" makes it speak UCI instead (for UCI interfaces and testing tools).",
       "",
       "It reads korvelinit.txt (settings) and the books KorvelWhite.bk and KorvelBlack.bk from",
-      "the current directory, or, when korvelinit.txt is not there, from",
-      "  " + FallbackDirectory(),
+      "the first of these folders that holds korvelinit.txt:",
+  };
+  for (const std::string& line : lines) WriteOutputLine(line);
+  for (const std::string& folder : DataFolderCandidates()) {
+    WriteOutputLine("  " + FolderForMessage(folder));
+  }
+  const std::string options[] = {
       "",
       "  --help     show this text and exit",
       "  --version  show the program's name and version and exit",
       "  bench      run the search benchmark (node count and speed) and exit",
   };
-  for (const std::string& line : lines) WriteOutputLine(line);
+  for (const std::string& line : options) WriteOutputLine(line);
 }
 
 // Waits for the first line; true (the line taken) when it is "uci". Any other line stays for

@@ -44,8 +44,13 @@ void InitFrontEnd();
 // until "quit" or the end of input. Needs the whole start-up done (tables, settings, the new
 // game, the console log opened); closing the log is left to the caller.
 void RunMainLoop();
-// Discards lines up to "protover", then sends the ten feature lines. False at the end of input.
+// Discards lines up to "xboard" or "protover" and answers "protover" with the features. False at
+// the end of input or on "quit".
 bool Handshake();
+// "protover N" (normalised), at any time: the interface speaks protocol 2 and gets the ten feature
+// lines.
+bool IsProtocolVersion(const ShortText& command);
+void SendFeatures();
 // One protocol line through the command table, then Dispatch of the command it gave.
 void HandleProtocolLine(const ShortText& line);
 
@@ -55,7 +60,8 @@ ShortText ProtocolToMoveText(const ShortText& text);
 // A normalised text that starts with a coordinate move gets "USERMOVE" put in front of it.
 bool IsBareMove(ShortText& text);
 
-// Force mode (line: a normalised line beginning with "USERMOVE").
+// Force mode (line: a normalised line beginning with "USERMOVE"). A move that is illegal in the
+// game, or out of turn, is answered "Illegal move" and left out.
 void CollectForceMove(const ShortText& line);
 // ForceMoves := the plies of the game as it stands (the game record's moves in order), and the
 // real board of force mode starts from its position.
@@ -69,22 +75,22 @@ bool EngineToMove();
 void SwitchSidesBeforeOpponentMove();
 // The "go" command: the game is rebuilt from its start with every ply of ForceMoves (replayed
 // silently), the engine takes the side to move and CommandLine holds what makes it move. A move
-// the game cannot follow is reported with "tellusererror", and the engine then takes the side
-// to move of the game before that move. The engine's clock for its move starts at "go".
+// the game cannot follow (collected while the board was not known) is reported with
+// "tellusererror", and the engine then takes the side to move of the game before that move. The
+// engine's clock for its move starts at "go".
 void ReplayForceMoves();
 
-// The real board of force mode: the interface's game as it stands, for games that ForceMoves
-// cannot hold. TrackGameFrom starts it at a position, the game's plies-th, and sets ForcePlies;
-// TrackForceMove plays a collected ply on it (counted in ForcePlies before); UntrackForceMove
-// takes the last one back (ForcePlies already one less). A move it cannot play, and every ply
-// after it, waits unplayed until taken back.
+// The real board of force mode: the interface's game as it stands, which judges the collected
+// moves and stands in for games that ForceMoves cannot hold. TrackGameFrom starts it at a
+// position, the game's plies-th, and sets ForcePlies; TrackForceMove plays a collected ply on it,
+// false (nothing played) when the move is illegal there; UntrackForceMove takes the last one
+// back. Once taken back further than it keeps, the board is not known: it takes every move then.
 void TrackGameFrom(const SetUpRecord& now, int plies);
-void TrackForceMove(const ShortText& text);
+bool TrackForceMove(const ShortText& text);
 void UntrackForceMove();
-// Starts the game from the board's position with the engine to move, reports the first move the
-// board could not play, and leaves in CommandLine what makes the engine move. False, with nothing
-// changed, when the position is not known (taken back further than the board keeps) or the game
-// refuses it.
+// Starts the game from the board's position with the engine to move and leaves in CommandLine
+// what makes the engine move. False, with nothing changed, when the position is not known or the
+// game refuses it.
 bool StartFromTrackedBoard();
 
 // ---------------------------------------------------------------------------------------------

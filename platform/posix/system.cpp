@@ -1,7 +1,8 @@
-// Clock, file look-up, signals and the fall-back folder on POSIX.
+// Clock, file look-up, signals and the program's folders on POSIX.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <string>
@@ -101,6 +102,16 @@ std::string FallbackDirectory() {
   std::string folder = KORVEL_DATA_DIR;
   if (!folder.empty() && folder.back() != '/') folder.push_back('/');
   return folder;
+}
+
+// Linux names the running program's file in /proc; elsewhere the folder stays unknown.
+std::string ProgramDirectory() {
+  char path[4096];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof path) return "";
+  const std::string file(path, static_cast<std::size_t>(length));
+  const std::size_t slash = file.rfind('/');
+  return slash == std::string::npos ? "" : file.substr(0, slash + 1);
 }
 
 // Interfaces may send SIGINT before each move; a vanished interface must not kill us mid-write

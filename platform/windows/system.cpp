@@ -1,4 +1,5 @@
-// Clock, files, the console break key and the fixed fall-back folder on Windows.
+// Clock, files, the console break key, the fixed fall-back folder and the program's folder on
+// Windows.
 #include <windows.h>
 
 #include <string>
@@ -24,6 +25,15 @@ bool FileExists(const std::string& path) {
 std::string FindFileIgnoringCase(const std::string& path) { return path; }
 
 std::string FallbackDirectory() { return "c:\\kalimex\\"; }
+
+std::string ProgramDirectory() {
+  char path[MAX_PATH];
+  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return "";
+  const std::string file(path, length);
+  const std::size_t separator = file.find_last_of("\\/");
+  return separator == std::string::npos ? "" : file.substr(0, separator + 1);
+}
 
 // Ctrl+C in the console must not end a game; interfaces on Windows send no signals.
 void IgnoreInterrupts() { SetConsoleCtrlHandler(nullptr, TRUE); }

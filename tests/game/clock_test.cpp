@@ -2,6 +2,8 @@
 // deepening loop and the search. Times are given in seconds and compared in days.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/game.h"
 #include "platform/platform.h"
 #include "position/position.h"
@@ -91,6 +93,31 @@ TEST_F(ClockTest, PlanMoveTimeFollowsTheTimeControl) {
                 0.001);
     EXPECT_NEAR(static_cast<double>(MaxTime / Second), static_cast<double>(c.maxSeconds), 0.001);
   }
+}
+
+// "st": the move's own time less the margin (a fifth of it when that is less than 1.2 s), the
+// same for target and limit; a clock reported lower than that is the budget instead.
+TEST_F(ClockTest, PlanMoveTimeWithAFixedTimeAMove) {
+  struct Case {
+    long double moveSeconds, leftSeconds, planSeconds;
+  } cases[] = {
+      {1, 43200, 0.8L},         {2, 43200, 1.6L},
+      {10, 43200, 8.8L},        {10, 3, 2.4L},  // the clock reported after "st"
+      {86400, 43200, 43198.8L},                 // cutechess's "infinite"
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.moveSeconds);
+    SetMoveTime(std::to_string(double(c.moveSeconds)));
+    EXPECT_EQ(MovesPerControl, 0);
+    TimeLeft = c.leftSeconds * Second;
+    PlanMoveTime();
+    EXPECT_NEAR(double(TargetTime / Second), double(c.planSeconds), 0.001);
+    EXPECT_NEAR(double(MaxTime / Second), double(c.planSeconds), 0.001);
+  }
+  // A control after it ends the fixed time.
+  SetLevel("0", "5", "0");
+  PlanMoveTime();
+  EXPECT_NEAR(double(MaxTime / Second), 4 * 298.0 / 30, 0.001);
 }
 
 TEST_F(ClockTest, DepthLimitIsOneBelowTheLevelForShortMoves) {
@@ -226,8 +253,12 @@ TEST_F(ClockTest, StartUpDefaults) {
   TimeBase = TimeLeft = Increment = PonderCredit = 1;
   MovesPerControl = 40;
   FixedTimeOn = false;
+  MoveTimeLimit = Second;
+  DepthCap = 4;
   InitClock();
   SetClockDefaults();
+  EXPECT_EQ(MoveTimeLimit, 0);
+  EXPECT_EQ(DepthCap, 0);
   EXPECT_EQ(Increment, 0);
   EXPECT_EQ(PonderCredit, 0);
   EXPECT_EQ(TimeBase, 0.5L);
@@ -276,6 +307,26 @@ TEST_F(ClockTest, DepthTestStopsAtHorizonMateAndConfirmedBookMove) {
     StopSearch = c.stopped;
     RootBest = c.rootBest;
     EXPECT_EQ(DepthTest(c.best), c.expected);
+  }
+}
+
+// "sd": a cap below the horizon stops the deepening as the horizon does; above it, or none, the
+// horizon rules.
+TEST_F(ClockTest, DepthCapStopsTheDeepeningLikeTheHorizon) {
+  struct Case {
+    int cap, depth, maxHorizon, aspirationFails;
+    bool expected;
+  } cases[] = {
+      {4, 3, 50, 0, true},  {4, 4, 50, 0, false}, {4, 4, 50, 1, true},
+      {4, 5, 50, 1, false}, {9, 7, 7, 0, false},  {0, 30, 50, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "cap " << c.cap << " depth " << c.depth);
+    DepthCap = c.cap;
+    IterationDepth = c.depth;
+    MaxHorizon = c.maxHorizon;
+    AspirationFails = c.aspirationFails;
+    EXPECT_EQ(DepthTest(E2E4), c.expected);
   }
 }
 

@@ -165,7 +165,7 @@ TEST_F(SettingsTest, LocateWithoutFileStopsWithMessageAndFailure) {
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(scratch.Path());
   EXPECT_EXIT(LocateSettingsFile(), ::testing::ExitedWithCode(1),
-              "^File not found \\(korvelinit.txt\\)\n$");
+              "^File not found \\(korvelinit.txt\\) in any of these folders:\n  /");
   std::filesystem::current_path(previous);
 }
 

@@ -144,5 +144,31 @@ TEST(FileLookupTest, FindFileIgnoringCase) {
   for (const Case& c : cases) EXPECT_EQ(FindFileIgnoringCase(c.asked), c.found) << c.asked;
 }
 
+// The folders searched for the settings file, from a test program: it lies in the build's
+// tests/ folder, which is not the programs' build folder, so the source tree is not among them.
+// The current folder comes first, as "" (by its full path in messages), and the program's
+// folder is left out when it is the current one.
+TEST(DataFoldersTest, CurrentInstallAndProgramFoldersInThatOrder) {
+  const std::filesystem::path tests = std::filesystem::path(KORVEL_BINARY_DIR) / "tests";
+  ASSERT_TRUE(std::filesystem::equivalent(ProgramDirectory(), tests)) << ProgramDirectory();
+  EXPECT_EQ(ProgramDirectory().back(), '/');
+  EXPECT_EQ(SourceDataDirectory(), "");
+
+  ScratchDirectory folder;
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder.Path());
+  const std::vector<std::string> elsewhere = DataFolderCandidates();
+  const std::string current = FolderForMessage("");
+  std::filesystem::current_path(tests);
+  const std::vector<std::string> inProgramFolder = DataFolderCandidates();
+  std::filesystem::current_path(previous);
+
+  EXPECT_EQ(elsewhere, (std::vector<std::string>{"", FallbackDirectory(), ProgramDirectory()}));
+  EXPECT_EQ(inProgramFolder, (std::vector<std::string>{"", FallbackDirectory()}));
+  EXPECT_TRUE(std::filesystem::equivalent(current, folder.Path())) << current;
+  EXPECT_EQ(current.back(), '/');
+  EXPECT_EQ(FolderForMessage("/usr/share/games/korvel/"), "/usr/share/games/korvel/");
+}
+
 }  // namespace
 }  // namespace korvel

@@ -98,16 +98,13 @@ TEST_F(UnreadableSettingsTest, FileWithoutReadPermissionIsNamed) {
   EXPECT_NE(protocol.find("feature reuse=1\n"), std::string::npos) << protocol;
 }
 
-// A folder of that name is no settings file: the engine does not start, and says so.
+// A folder of that name is no settings file: the engine passes over it to the next folder that
+// has one (for the program in its build folder, the sources' data/, with the shipped books).
 TEST_F(UnreadableSettingsTest, FolderOfThatNameIsNotTakenForTheFile) {
   fs::create_directory(settings);
-  EngineProcess engine;
-  ASSERT_TRUE(engine.Start(KORVEL_CHESS_PROGRAM, scratch.Path()));
-  engine.CloseInput();
-  const std::optional<int> code = engine.WaitForExit(10s);
-  ASSERT_TRUE(code.has_value());
-  EXPECT_GT(*code, 0);
-  EXPECT_EQ(engine.ReadError(1s), "File not found (korvelinit.txt)\n");
+  std::string protocol;
+  EXPECT_EQ(StartAndQuit(scratch.Path(), &protocol), "");
+  EXPECT_EQ(protocol.rfind("feature done=0\n", 0), 0u) << protocol;
 }
 
 // A book of random bytes: start-up says it is damaged, and the engine plays legal moves whose

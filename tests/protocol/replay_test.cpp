@@ -1,7 +1,7 @@
 // "go" after a game collected in force mode, through real pipes, for both programs: whatever the
 // game holds (mates it missed, promotions typed without a letter, a long replay on a short clock,
-// a mate on the hundredth reversible ply, moves the engine cannot follow) and whatever the time
-// control, the engine answers, and its answer is legal in the interface's game.
+// a mate on the hundredth reversible ply, illegal moves among them) and whatever the time control,
+// the engine answers, and its answer is legal in the interface's game.
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -341,37 +341,38 @@ TEST_P(ReplayTest, ANegativeTimeControlFallsBack) {
   EXPECT_EQ(session->QuitAndWait(), 0);
 }
 
-// A collected game the engine cannot follow is reported, and the engine then plays the side to
-// move of the game before the refused move; the game goes on from there. A refused last move is
-// answered like any illegal move.
-TEST_P(ReplayTest, AGameTheEngineCannotFollowIsReportedAndAnswered) {
+// In force mode a move that is illegal in the game, or out of turn, is answered "Illegal move"
+// as it comes and is left out: "go" then plays the game as it stood without it (the engine used
+// to collect it, refuse it at "go" and never move), and the game goes on from there.
+TEST_P(ReplayTest, AnIllegalMoveInForceModeIsRefusedAndGoStillMoves) {
   struct Case {
     std::vector<std::string> moves;
-    std::size_t refused;  // index of the refused move
-    const char* report;
+    std::vector<std::string> refused;  // the moves the referee does not play
   } cases[] = {
-      {{"e2e4", "e7e5", "e4e5", "d7d6"}, 2, "tellusererror Illegal move: E4E5"},  // engine's
-      {{"e2e4", "e7e4", "g1f3", "d7d6"}, 1, "tellusererror Illegal move: E7E4"},  // opponent's
-      {{"e2e5", "e7e6"}, 0, "tellusererror Illegal move: E2E5"},  // the engine's first
-      {{"e2e4", "e7e4"}, 1, "Illegal move: E7E4"},                // the last move
+      {{"e2e4", "e7e5", "e2e5"}, {"E2E5"}},
+      {{"e2e5"}, {"E2E5"}},                                  // the first move
+      {{"e2e4", "d2d4"}, {"D2D4"}},                          // White again: out of turn
+      {{"e2e4", "e7e5", "e4e5", "d7d6"}, {"E4E5", "D7D6"}},  // and the move after it
+      {{"e2e4", "e7e4", "g1f3", "d7d6"}, {"E7E4", "G1F3"}},  // d7d6 is Black's answer then
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.report);
+    SCOPED_TRACE(c.moves.back());
     SendAll({"new", "level 0 0:20 0", "easy", "force"});
-    const std::vector<std::string>& moves = c.moves;
-    SendAll(UserMoves(std::vector<std::string>(moves.begin(), moves.begin() + long(c.refused))));
-    for (std::size_t i = c.refused; i < moves.size(); ++i) session->Send("usermove " + moves[i]);
-    Send("go");
-    std::optional<std::string> report = session->NextAnswer();
-    ASSERT_TRUE(report);
-    EXPECT_EQ(*report, c.report);
-    if (c.refused + 1 == moves.size()) {
-      // The engine waits for another move in the game before the refused one.
-      PlayOnePair();
-    } else {
-      ASSERT_FALSE(ExpectMove().empty());
-      PlayOnePair();
+    for (const std::string& move : c.moves) {
+      if (referee.IsLegal(move)) {
+        Send("usermove " + move);
+      } else {
+        session->Send("usermove " + move);
+      }
     }
+    Send("go");
+    for (const std::string& refused : c.refused) {
+      const std::optional<std::string> answer = session->NextAnswer();
+      ASSERT_TRUE(answer);
+      EXPECT_EQ(*answer, "Illegal move: " + refused);
+    }
+    ASSERT_FALSE(ExpectMove().empty());
+    PlayOnePair();
   }
   EXPECT_EQ(session->QuitAndWait(), 0);
 }

@@ -113,9 +113,7 @@ class Session {
   // session then sends "new" and a time control (without one the engine would think for hours).
   bool Start(const std::string& settings = DefaultSettings,
              const char* program = KORVEL_CHESS_PROGRAM, bool opening = true) {
-    if (!scratch_.Valid()) return false;
-    std::ofstream(scratch_.Path() / "korvelinit.txt") << settings;
-    if (!engine_.Start(program, scratch_.Path())) return false;
+    if (!Launch(settings, program)) return false;
     Send("xboard");
     Send("protover 2");
     for (int i = 0; i < 10; ++i) {
@@ -129,6 +127,15 @@ class Session {
       Send("level 0 0:20 0");
     }
     return true;
+  }
+
+  // Starts the program with the settings file and sends nothing (a protocol-1 interface has no
+  // handshake).
+  bool Launch(const std::string& settings = DefaultSettings,
+              const char* program = KORVEL_CHESS_PROGRAM) {
+    if (!scratch_.Valid()) return false;
+    std::ofstream(scratch_.Path() / "korvelinit.txt") << settings;
+    return engine_.Start(program, scratch_.Path());
   }
 
   void Send(const std::string& line) { engine_.WriteLine(line); }

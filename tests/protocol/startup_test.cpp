@@ -1,11 +1,12 @@
-// Start-up and the end of the process, through real pipes: the settings file decides whether the
-// engine starts at all, and both "quit" and the end of input end it cleanly.
+// Start-up and the end of the process, through real pipes: where the settings file is found
+// decides whether the engine starts at all, and both "quit" and the end of input end it cleanly.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,15 +51,60 @@ TEST_P(StartupTest, EndsWithCodeZeroAtEndOfInput) {
   EXPECT_EQ(engine.WaitForExit(10s), 0);
 }
 
-TEST_P(StartupTest, WithoutSettingsFileStopsWithMessageOnStandardError) {
+// Interfaces start engines in folders of their own (gnome-chess has no working-folder setting):
+// the settings file is also looked for in the install data folder, beside the program file and,
+// for a program run from its build folder, in the source tree's data/. The books come from the
+// folder the settings file was found in.
+TEST_P(StartupTest, TheSettingsFileIsFoundBesideTheProgramOrTheSources) {
+  // The program as built, started in an empty folder: the shipped files of the sources.
   ASSERT_TRUE(engine.Start(GetParam().path, scratch.Path()));
+  ASSERT_TRUE(engine.WriteLine("xboard"));
+  ASSERT_TRUE(engine.WriteLine("protover 2"));
+  ASSERT_TRUE(engine.WriteLine("quit"));
+  EXPECT_EQ(engine.WaitForExit(10s), 0);
+  EXPECT_EQ(engine.ReadRemainingOutput(1s).rfind("feature done=0\n", 0), 0u);
+  EXPECT_EQ(engine.ReadError(1s), "");
+
+  // A copy of the program with a settings file beside it and no books.
+  ScratchDirectory installed;
+  ASSERT_TRUE(installed.Valid());
+  const std::filesystem::path program = installed.Path() / GetParam().name;
+  std::filesystem::copy_file(GetParam().path, program);
+  std::ofstream(installed.Path() / "korvelinit.txt") << "HASH=1\n";
+  EngineProcess copy;
+  ASSERT_TRUE(copy.Start(program.string(), scratch.Path()));
+  copy.WriteLine("xboard");
+  copy.WriteLine("quit");
+  EXPECT_EQ(copy.WaitForExit(10s), 0);
+  const std::string folder = (installed.Path() / "").string();
+  EXPECT_NE(copy.ReadError(1s).find("Book file not found (" + folder + "KorvelWhite.bk)"),
+            std::string::npos);
+}
+
+// Where no folder has the settings file, the engine stops and names every folder it tried; a
+// copy of the program outside its build folder does not look in the sources.
+TEST_P(StartupTest, WithoutSettingsFileStopsNamingTheFoldersTried) {
+  ScratchDirectory installed;
+  ASSERT_TRUE(installed.Valid());
+  const std::filesystem::path program = installed.Path() / GetParam().name;
+  std::filesystem::copy_file(GetParam().path, program);
+  ASSERT_TRUE(engine.Start(program.string(), scratch.Path()));
   engine.WriteLine("xboard");
   engine.CloseInput();
   std::optional<int> code = engine.WaitForExit(10s);
   ASSERT_TRUE(code.has_value());
   EXPECT_GT(*code, 0);
   EXPECT_EQ(engine.ReadRemainingOutput(1s), "");
-  EXPECT_EQ(engine.ReadError(1s), "File not found (korvelinit.txt)\n");
+  const std::string error = engine.ReadError(1s);
+  const std::string start = "File not found (korvelinit.txt) in any of these folders:\n";
+  EXPECT_EQ(error.rfind(start, 0), 0u) << error;
+  std::vector<std::string> named;
+  std::istringstream lines(error.substr(std::min(start.size(), error.size())));
+  for (std::string line; std::getline(lines, line);) named.push_back(line);
+  ASSERT_EQ(named.size(), 3u) << error;
+  EXPECT_TRUE(std::filesystem::equivalent(named[0].substr(2), scratch.Path())) << named[0];
+  EXPECT_EQ(named[1].rfind("  /", 0), 0u) << named[1];  // the install data folder
+  EXPECT_TRUE(std::filesystem::equivalent(named[2].substr(2), installed.Path())) << named[2];
 }
 
 // With CLOG=1 the dialogue log is created in the settings folder with its two header lines, and

@@ -43,11 +43,66 @@ TEST_F(CommandTableTest, SettingsRows) {
   EXPECT_TRUE(QuitRequested);
 }
 
+// "st" and "sd" as the interfaces send them: a number of seconds (xboard and cutechess whole
+// ones) and a depth in plies. What does not read as a positive number changes nothing.
+TEST_F(CommandTableTest, FixedMoveTimeAndDepthCap) {
+  Send({"level 40 5 0", "st 2"});
+  EXPECT_NEAR(double(Seconds(MoveTimeLimit)), 2.0, 1e-9);
+  EXPECT_EQ(MovesPerControl, 0);  // the fixed time takes the place of the control
+  for (const char* bad : {"st 0", "st -3", "st x", "st"}) {
+    Send({bad});
+    EXPECT_NEAR(double(Seconds(MoveTimeLimit)), 2.0, 1e-9) << bad;
+  }
+  Send({"st 0.5"});
+  EXPECT_NEAR(double(Seconds(MoveTimeLimit)), 0.5, 1e-9);
+  Send({"level 0 5 0"});
+  EXPECT_EQ(MoveTimeLimit, 0);
+
+  Send({"sd 4"});
+  EXPECT_EQ(DepthCap, 4);
+  for (const char* bad : {"sd 0", "sd -1", "sd 4.5", "sd"}) {
+    Send({bad});
+    EXPECT_EQ(DepthCap, 4) << bad;
+  }
+  // Kept through force mode and the replay of "go"; lifted by the interface's "new" only.
+  Send({"force", "usermove e2e4", "go"});
+  EXPECT_EQ(DepthCap, 4);
+  Send({"new"});
+  EXPECT_EQ(DepthCap, 0);
+}
+
+// In force mode the game's rules judge each move as it comes: one that is illegal there, or
+// out of turn, is answered at once and is not the game's, so "go" plays the game without it.
+TEST_F(CommandTableTest, ForceModeRefusesIllegalAndOutOfTurnMoves) {
+  struct Case {
+    std::vector<std::string> moves;
+    std::vector<std::string> answers;
+    int collected;
+  } cases[] = {
+      {{"e2e4", "e7e5", "e2e5"}, {"Illegal move: E2E5"}, 2},
+      {{"e2e5", "e2e4"}, {"Illegal move: E2E5"}, 1},
+      {{"e7e5", "d2d4", "d2d3"}, {"Illegal move: E7E5", "Illegal move: D2D3"}, 1},
+      {{"e2e4", "e7e5", "e1g1", "a7a8q"}, {"Illegal move: E1G1", "Illegal move: A7A8D"}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.moves.back());
+    Send({"new", "force"});
+    std::vector<std::string> sent;
+    for (const std::string& move : c.moves) {
+      const std::vector<std::string> more = Send({"usermove " + move});
+      sent.insert(sent.end(), more.begin(), more.end());
+    }
+    EXPECT_EQ(sent, c.answers);
+    EXPECT_EQ(ForceCount, c.collected);
+    EXPECT_EQ(ForcePlies, c.collected);
+  }
+}
+
 TEST_F(CommandTableTest, UnknownLinesChangeNothingAndSendNothing) {
   const Position before = GamePosition;
   std::vector<std::string> sent =
       Send({"xboard", "accepted usermove", "rejected ping", "post", "otim 100", "computer",
-            "random", "?", "ping 7", "", "e2-e4", "white", "black", "st 5", std::string(250, 'z')});
+            "random", "?", "ping 7", "", "e2-e4", "white", "black", std::string(250, 'z')});
   EXPECT_TRUE(sent.empty());
   EXPECT_EQ(GameRecordCount, 0);
   EXPECT_EQ(std::memcmp(&before, &GamePosition, sizeof(Position)), 0);
@@ -80,11 +135,11 @@ TEST_F(CommandTableTest, ResultEndsTheProcessOnlyWithQuitAfterGame) {
 }
 
 TEST_F(CommandTableTest, ForceModeCollectsTakesBackAndDropsBeyondTheLimit) {
-  Send({"force", "usermove e2e4", "e7e5", "usermove g1f3", "usermove a7a8q"});
+  Send({"force", "usermove e2e4", "e7e5", "usermove g1f3", "usermove b8c6"});
   ASSERT_EQ(ForceCount, 4);
   EXPECT_EQ(ForceMoves[1], "E2E4");
   EXPECT_EQ(ForceMoves[2], "E7E5");
-  EXPECT_EQ(ForceMoves[4], "A7A8D");
+  EXPECT_EQ(ForceMoves[4], "B8C6");
   EXPECT_EQ(GameRecordCount, 0);  // nothing is played yet
   Send({"undo"});
   EXPECT_EQ(ForceCount, 3);
@@ -95,7 +150,8 @@ TEST_F(CommandTableTest, ForceModeCollectsTakesBackAndDropsBeyondTheLimit) {
   Send({"undo", "undo", "undo"});
   EXPECT_EQ(ForceCount, 0);
 
-  for (int i = 0; i < ForceMovesSize + 5; ++i) HandleProtocolLine(i % 2 ? "g8f6" : "g1f3");
+  const char* cycle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+  for (int i = 0; i < ForceMovesSize + 5; ++i) HandleProtocolLine(cycle[i % 4]);
   EXPECT_EQ(ForceCount, ForceMovesSize);
   Send({"undo"});  // outside force mode "undo" does nothing
   Send({"new", "undo"});

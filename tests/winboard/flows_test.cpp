@@ -374,17 +374,22 @@ TEST_F(FlowTest, MovesAndGoReproduceTheInterfacesPosition) {
   EXPECT_EQ(Recorded(GameRecord[5].opponentMove), "b1c3");
 }
 
-// The engine's own first move cannot be played: it is reported, and the engine plays White from
-// the start, the game before that move.
+// Moves collected after a take-back further than the real board keeps cannot be judged as they
+// come: the replay of "go" refuses an illegal one, reports it, and the engine plays the side to
+// move of the game before it (here the start position after the knights' shuffle).
 TEST_F(FlowTest, AReplayThatTheGameRefusesIsReported) {
-  std::vector<std::string> sent = Send({"new", "force", "e2e5", "e7e5", "go"});
+  MaxHorizon = 3;
+  Send({"new", "force"});
+  const char* cycle[] = {"usermove g1f3", "usermove g8f6", "usermove f3g1", "usermove f6g8"};
+  for (int ply = 0; ply < ForceMovesSize + 400; ++ply) HandleProtocolLine(cycle[ply % 4]);
+  for (int ply = 0; ply < 404; ++ply) HandleProtocolLine("undo");
+  ASSERT_EQ(ForcePlies, ForceMovesSize - 4);
+  std::vector<std::string> sent = Send({"usermove e2e5", "usermove e7e6", "go"});
   ASSERT_FALSE(sent.empty());
   EXPECT_EQ(sent[0], "tellusererror Illegal move: E2E5");
   ASSERT_EQ(MoveLines(sent).size(), 1u);
   EXPECT_TRUE(EngineHasWhite);
-  ASSERT_EQ(GameRecordCount, 1);
-  EXPECT_EQ(GameRecord[1].opponentMove, NoMove);
-  EXPECT_EQ("move " + Recorded(GameRecord[1].engineMove), MoveLines(sent)[0]);
+  EXPECT_TRUE(SamePosition(GameStartPosition, StartPosition));
   EXPECT_FALSE(OutputMuted);
   EXPECT_FALSE(ForceMode);
 }
@@ -507,7 +512,8 @@ TEST_F(FlowTest, GoInAGameLongerThanTheListOrTheRecordPlaysTheInterfacesPosition
        2198,
        {"d2d4", "e5d4", "e4e5", "remove", "d7d5", "e4d5", "go"},
        nullptr},
-      // An illegal move past the list: reported, and the engine plays the position before it.
+      // An illegal move past the list: refused at once, and the engine plays the position
+      // before it.
       {"illegal move past the list", 1998, {"d2d4", "e5d4", "e4e6", "go"}, "E4E6"},
   };
   const char* cycle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
@@ -534,6 +540,9 @@ TEST_F(FlowTest, GoInAGameLongerThanTheListOrTheRecordPlaysTheInterfacesPosition
         text = "usermove " + text;
       }
       sent = Send({text});
+      if (c.refused != nullptr && line == c.lines[c.lines.size() - 2]) {
+        EXPECT_EQ(sent, std::vector<std::string>{std::string("Illegal move: ") + c.refused});
+      }
       // Every move the engine sends is played on the interface's board.
       for (const std::string& move : MoveLines(sent)) {
         ASSERT_TRUE(game.Play(move.substr(5))) << c.name << ": illegal " << move;
@@ -541,12 +550,7 @@ TEST_F(FlowTest, GoInAGameLongerThanTheListOrTheRecordPlaysTheInterfacesPosition
     }
     // The last "go": one move, in the interface's position with its side to move.
     ASSERT_EQ(MoveLines(sent).size(), 1u) << c.name;
-    ASSERT_FALSE(sent.empty());
-    if (c.refused != nullptr) {
-      EXPECT_EQ(sent[0], std::string("tellusererror Illegal move: ") + c.refused) << c.name;
-    } else {
-      for (const std::string& line : sent) EXPECT_EQ(line.rfind("tell", 0), std::string::npos);
-    }
+    for (const std::string& line : sent) EXPECT_EQ(line.rfind("tell", 0), std::string::npos);
     EXPECT_EQ(EngineHasWhite, !game.WhiteToMove()) << c.name;
     const Position real = EngineHasWhite ? GamePosition : MirrorPosition(GamePosition);
     EXPECT_TRUE(SamePosition(real, game.Board())) << c.name;

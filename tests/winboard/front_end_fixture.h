@@ -43,6 +43,8 @@ class FrontEndTest : public ::testing::Test {
     // Pondering would wait for the opponent on the empty input; shallow searches keep it quick.
     PonderEnabled = false;
     MaxHorizon = 4;
+    MoveTimeLimit = 0;
+    DepthCap = 0;
     RecordRootMoves = false;
     StopSearch = StopByInput = StopByTime = false;
     Pondering = false;
