@@ -160,11 +160,19 @@ void RunMainLoop() {
   QuitRequested = false;
   IgnoreFirstNew = true;
   if (!Handshake()) return;
+  bool firstLine = true;
   while (!QuitRequested) {
     // A stop command that ended a search is still waiting here and is read without blocking.
     if (!PollInput(true)) continue;
     const ShortText line = InputLine;
     InputLine.clear();
+    if (firstLine) {
+      firstLine = false;
+      // A protocol-1 interface (gnome-chess) may never send a clock; without one the engine
+      // would plan for hours a move. It plays at xboard's own default control until the
+      // interface sends one.
+      if (!IsProtocolVersion(NormaliseText(line))) SetLevel("40", "5", "0");
+    }
     HandleProtocolLine(line);
   }
 }

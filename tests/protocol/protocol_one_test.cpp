@@ -12,6 +12,8 @@
 namespace korvel {
 namespace {
 
+using namespace std::chrono_literals;
+
 // In a dialogue, the engine's move that must come next.
 constexpr const char* EngineMoves = "<move>";
 
@@ -93,6 +95,21 @@ TEST_P(ProtocolOneTest, AnyLineOfTheGameAfterXboardStartsTheSession) {
     Run(dialogue);
     EXPECT_EQ(session->QuitAndWait(), 0);
   }
+}
+
+// An interface that never sends a clock (Debian's gnome-chess 43) still gets moves in good time
+// out of the book: the engine plays at xboard's default control, 40 moves in 5 minutes.
+TEST_P(ProtocolOneTest, WithoutAClockTheEngineMovesInGoodTimeOutOfTheBook) {
+  Run({"xboard", "random", "hard", "force", "h2h4", "go", EngineMoves});
+  for (int i = 0; i < 1; ++i) {
+    const std::string move = SomeMove();
+    ASSERT_TRUE(referee.Play(move));
+    for (const std::string& line : {std::string("force"), move, std::string("go")}) {
+      session->Send(line);
+    }
+    ASSERT_FALSE(session->ExpectMove(referee, 30s).empty()) << "move " << i + 2;
+  }
+  EXPECT_EQ(session->QuitAndWait(), 0);
 }
 
 // A "protover" that comes after all is answered with the features, as at the start.
