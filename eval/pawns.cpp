@@ -1,5 +1,5 @@
-// Pawn bitboards, the pawn-structure pass and the passed-pawn pass. The structure pass runs only
-// after pawn changes; its results travel in the NodeState from parent to child.
+// The pawn-structure pass and the passed-pawn pass. The structure pass runs only after pawn
+// changes; its results travel in the NodeState from parent to child.
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
@@ -13,39 +13,8 @@ std::int32_t PassedRaceBlack = 0;
 std::int32_t PassedSumWhite = 0;
 std::int32_t PassedSumBlack = 0;
 
-void BuildBitboards(NodeState& state, const Position& position) {
-  state.Men = BoardOccupancy(position);
-  state.PawnsWhite = 0;
-  state.PawnsBlack = 0;
-  for (int s = 31; s <= 88; ++s) {
-    if (position.Board[s] == WhitePawn) state.PawnsWhite |= SquareBit[s];
-    if (position.Board[s] == BlackPawn) state.PawnsBlack |= SquareBit[s];
-  }
-}
-
-void UpdatePawnBitboards(Move move, PieceCode captured, NodeState& state,
-                         const Position& position) {
-  assert(IsPlayingSquare(move.From) && IsPlayingSquare(move.To));
-  const PieceCode mover = position.Board[move.To];
-  const bool enPassant = move.Kind == KindEnPassant;
-  if (IsWhitePiece(mover)) {
-    if (mover == WhitePawn) {
-      state.PawnsWhite = (state.PawnsWhite | SquareBit[move.To]) & ~SquareBit[move.From];
-    } else if (move.Promo != 0) {
-      state.PawnsWhite &= ~SquareBit[move.From];
-    }
-    if (captured == BlackPawn) state.PawnsBlack &= ~SquareBit[enPassant ? move.To - 10 : move.To];
-  } else {
-    if (mover == BlackPawn) {
-      state.PawnsBlack = (state.PawnsBlack | SquareBit[move.To]) & ~SquareBit[move.From];
-    } else if (move.Promo != 0) {
-      state.PawnsBlack &= ~SquareBit[move.From];
-    }
-    if (captured == WhitePawn) state.PawnsWhite &= ~SquareBit[enPassant ? move.To + 10 : move.To];
-  }
-}
-
 void EvaluatePawnStructure(const Position& position, NodeState& state) {
+  const Bitboard whitePawns = state.Men.WhitePawns(), blackPawns = state.Men.BlackPawns();
   int sum = 0;
   int white = 0;  // white penalties
   for (int slot = 0; slot < 8; ++slot) {
@@ -54,10 +23,10 @@ void EvaluatePawnStructure(const Position& position, NodeState& state) {
     assert(RankOf[s] >= 2 && RankOf[s] <= 7);
     bool connected = true;
     // 1. Only the rear pawn of a pair counts as doubled.
-    if (NorthSpan[s] & state.PawnsWhite) state.DoubledPawnScore -= 15;
+    if (NorthSpan[s] & whitePawns) state.DoubledPawnScore -= 15;
     // 2. No pawn beside it or diagonally behind it.
     bool mayBePassed = true;
-    if ((SideFilesBelow[s] & state.PawnsWhite) == 0) {
+    if ((SideFilesBelow[s] & whitePawns) == 0) {
       if (WhiteCentrePawnSquares[s]) {
         if (s == 34 || s == 35) {
           white -= 12;
@@ -65,18 +34,18 @@ void EvaluatePawnStructure(const Position& position, NodeState& state) {
           white -= position.Board[s + 10] == BlackPawn ? 6 : 12;
         }
       }
-      if ((SideFiles3[s] & state.PawnsWhite) == 0) {
+      if ((SideFiles3[s] & whitePawns) == 0) {
         white -= 6;
         connected = false;
       }
-      if ((NorthSpan[s] & state.PawnsBlack) == 0) {
+      if ((NorthSpan[s] & blackPawns) == 0) {
         white -= (EdgeFile[s] == 0 ? 4 : 2) * (8 - RankOf[s]);
       } else {
         mayBePassed = false;
       }
     }
     // 3. Passed.
-    if (mayBePassed && (PassedMaskWhite[s] & state.PawnsBlack) == 0 && state.PassedEndWhite < 8) {
+    if (mayBePassed && (PassedMaskWhite[s] & blackPawns) == 0 && state.PassedEndWhite < 8) {
       state.PassedSquares[state.PassedEndWhite] = static_cast<std::int8_t>(connected ? s : -s);
       ++state.PassedEndWhite;
     }
@@ -93,21 +62,21 @@ void EvaluatePawnStructure(const Position& position, NodeState& state) {
     if (s == 0) continue;
     assert(RankOf[s] >= 2 && RankOf[s] <= 7);
     bool connected = true;
-    if (SouthSpan[s] & state.PawnsBlack) state.DoubledPawnScore += 15;
+    if (SouthSpan[s] & blackPawns) state.DoubledPawnScore += 15;
     bool mayBePassed = true;
-    if ((SideFilesAbove[s] & state.PawnsBlack) == 0) {
+    if ((SideFilesAbove[s] & blackPawns) == 0) {
       if (BlackCentrePawnSquares[s]) black -= 6;
-      if ((SideFiles3[s] & state.PawnsBlack) == 0) {
+      if ((SideFiles3[s] & blackPawns) == 0) {
         black -= 6;
         connected = false;
       }
-      if ((SouthSpan[s] & state.PawnsWhite) == 0) {
+      if ((SouthSpan[s] & whitePawns) == 0) {
         black -= (EdgeFile[s] == 0 ? 4 : 2) * (RankOf[s] - 1);
       } else {
         mayBePassed = false;
       }
     }
-    if (mayBePassed && (PassedMaskBlack[s] & state.PawnsWhite) == 0 && state.PassedEndBlack < 16) {
+    if (mayBePassed && (PassedMaskBlack[s] & whitePawns) == 0 && state.PassedEndBlack < 16) {
       state.PassedSquares[state.PassedEndBlack] = static_cast<std::int8_t>(connected ? s : -s);
       ++state.PassedEndBlack;
     }

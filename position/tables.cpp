@@ -10,9 +10,6 @@ Position StartPosition;
 Position GamePosition;
 Position GameStartPosition;
 
-const std::int8_t KnightOffsets[8] = {8, 19, 21, 12, -8, -19, -21, -12};
-const std::int8_t KingOffsets[8] = {9, 10, 11, 1, -9, -10, -11, -1};
-
 int RankOf[128];
 int FileOf[128];
 int EdgeClass[128];

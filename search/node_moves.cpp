@@ -40,38 +40,6 @@ constexpr NodeSide BlackSide{
     7,           95,          {BlackBishop, BlackKnight, BlackRook, BlackQueen},
     -9,          -11,         1};
 
-// Words of squares as the node record's Men, for the capture-only lists: what a piece's rays and
-// steps can reach. A ray or step set that meets no enemy man yields no capture, so it is not
-// looked at.
-constexpr int RayDirections[8] = {-9, -11, 9, 11, -10, -1, 1, 10};
-constexpr int RayIndex(int step) {
-  int index = 0;
-  while (RayDirections[index] != step) ++index;
-  return index;
-}
-struct ReachMasks {
-  std::uint64_t ray[8][99]{};
-  std::uint64_t knight[99]{};
-  std::uint64_t king[99]{};
-};
-constexpr ReachMasks MakeReachMasks() {
-  constexpr int knightOffsets[8] = {8, 19, 21, 12, -8, -19, -21, -12};
-  ReachMasks masks;
-  for (int s = 21; s <= 98; ++s) {
-    if (!IsPlayingSquare(s)) continue;
-    for (int d = 0; d < 8; ++d) {
-      for (int t = s + RayDirections[d]; IsPlayingSquare(t); t += RayDirections[d]) {
-        masks.ray[d][s] |= OccupancyBit(t);
-      }
-      const int step = s + RayDirections[d], jump = s + knightOffsets[d];
-      if (IsPlayingSquare(step)) masks.king[s] |= OccupancyBit(step);
-      if (IsPlayingSquare(jump)) masks.knight[s] |= OccupancyBit(jump);
-    }
-  }
-  return masks;
-}
-constexpr ReachMasks Reach = MakeReachMasks();
-
 // Which lists a walk fills: both, the captures alone (capture-only nodes, and a full-width
 // node's captures before its quiet moves), or the quiet moves alone (once a full-width node
 // needs them; most are finished by then).
@@ -84,10 +52,10 @@ constexpr bool WithCaptures(Lists lists) { return lists != Lists::Quiets; }
 struct NodeListWriter {
   const PieceCode* board;
   const TriedMoves& tried;
-  Move* quiet;                // where the next raw entry goes
-  Move* const quietEnd;       // one past the raw list
-  CaptureEntry* pairs;        // pairs 1..top, ascending by value
-  std::uint64_t enemies = 0;  // the enemy men's squares, for capture-only lists
+  Move* quiet;           // where the next raw entry goes
+  Move* const quietEnd;  // one past the raw list
+  CaptureEntry* pairs;   // pairs 1..top, ascending by value
+  Bitboard enemies = 0;  // the enemy men, for capture-only lists
   int top = 0;
 
   void Quiet(int from, int to, std::int8_t kind, PieceCode promo = 0) {
@@ -120,10 +88,11 @@ struct NodeListWriter {
             64 * MaterialValue[board[to]] - MaterialValue[board[from]] + MaterialValue[promo]);
   }
 
-  // A ray: the capture at its end, then the quiet squares before it as one entry.
+  // A ray: the capture at its end, then the quiet squares before it as one entry. A capture-only
+  // walk passes over a ray or man that reaches no enemy man.
   template <Lists lists, int step>
   void Ray(int from, int enemyColour) {
-    if (lists == Lists::Captures && (enemies & Reach.ray[RayIndex(step)][from]) == 0) return;
+    if (lists == Lists::Captures && (enemies & RayReach<step>(from)) == 0) return;
     int to = from + step;
     while (board[to] == Empty) to += step;
     if (WithCaptures(lists) && (board[to] & 3) == enemyColour) Capture(from, to);
@@ -168,21 +137,20 @@ void Generate(const Position& position, const Occupancy& men, const TriedMoves& 
     pairs[0] = CaptureEntry{ListStartMove, 0};
   }
   NodeListWriter out{board, tried, raw.Entries + 1, raw.Entries + RawListSize, pairs};
-  std::uint64_t own = white ? men.White : men.Black;
+  Bitboard own = white ? men.White : men.Black;
   if constexpr (!includeQuiet) {
     // Only captures are wanted: a pawn with no enemy man diagonally ahead has none (en passant
-    // comes at the end of the list), so it is left out of the walk. A rank up is 8 bits on.
-    const std::uint64_t enemies = white ? men.Black : men.White;
+    // comes at the end of the list), so it is left out of the walk.
+    const Bitboard enemies = white ? men.Black : men.White;
     out.enemies = enemies;
-    const std::uint64_t pawns = own & men.Pawns;
-    const std::uint64_t taking =
-        white ? ((enemies >> 9) & ~FileHBits) | ((enemies >> 7) & ~FileABits)
-              : ((enemies << 9) & ~FileABits) | ((enemies << 7) & ~FileHBits);
+    const Bitboard pawns = own & men.Pawns;
+    const Bitboard taking =
+        white ? DownLeft(enemies) | DownRight(enemies) : UpLeft(enemies) | UpRight(enemies);
     own &= ~pawns | taking;
   }
   for (; own != 0; own &= own - 1) {
     const int bit = std::countr_zero(own);
-    const int s = OccupancySquare(bit), rank = (bit >> 3) + 1;
+    const int s = BitSquare(bit), rank = BitRank(bit);
     switch (board[s]) {
       case side.Pawn: {
         const bool promotes = rank == side.PromotionRank;
@@ -211,7 +179,7 @@ void Generate(const Position& position, const Occupancy& men, const TriedMoves& 
         break;
       }
       case side.Knight:
-        if (includeQuiet || (out.enemies & Reach.knight[s]) != 0) {
+        if (includeQuiet || (out.enemies & KnightReach(s)) != 0) {
           out.template Steps<lists, 8, 19, 21, 12, -8, -19, -21, -12>(s, side.EnemyColour);
         }
         break;
@@ -225,7 +193,7 @@ void Generate(const Position& position, const Occupancy& men, const TriedMoves& 
         out.template Rays<lists, -9, -11, 9, 11, -10, -1, 1, 10>(s, side.EnemyColour);
         break;
       default:
-        if (includeQuiet || (out.enemies & Reach.king[s]) != 0) {
+        if (includeQuiet || (out.enemies & KingReach(s)) != 0) {
           out.template Steps<lists, 9, 10, 11, 1, -9, -10, -11, -1>(s, side.EnemyColour);
         }
         break;
