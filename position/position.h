@@ -5,7 +5,6 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 namespace korvel {
@@ -186,8 +185,9 @@ struct Occupancy {
   friend constexpr bool operator==(const Occupancy&, const Occupancy&) = default;
 };
 
-// The words read off the board.
+// The words read off the board, and the men of one colour alone (the cheaper read).
 Occupancy BoardOccupancy(const Position& position);
+Bitboard MenOfColour(const Position& position, int colour);
 // Writes into the words what now stands on the square.
 inline void PlaceOnOccupancy(Occupancy& men, int square, PieceCode code) {
   const Bitboard bit = SquareBit(square);
@@ -250,32 +250,6 @@ struct NodeState {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Board walks eight squares at a time. RankBytes reads the codes of rank 1..8 (files a..h in
-// bytes 0..7); the masks set bit 7 of each byte whose square passes; MaskSquare gives the square
-// of the lowest set bit. Taking the ranks upward and each mask lowest bit first visits the
-// squares in the order of a walk from a1 to h8.
-inline std::uint64_t RankBytes(const Position& position, int rank) {
-  const PieceCode* first = position.Board + 10 * rank + 11;
-  std::uint64_t bytes = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(&bytes, first, sizeof bytes);
-  } else {
-    for (int i = 7; i >= 0; --i) bytes = bytes << 8 | first[i];
-  }
-  return bytes;
-}
-constexpr std::uint64_t EachByte(std::uint8_t value) { return 0x0101010101010101ull * value; }
-// Every code is below 128, so adding 127 to a byte that differs from the colour carries into
-// its top bit.
-constexpr std::uint64_t ColourMask(std::uint64_t bytes, int colour) {
-  const std::uint64_t differs = (bytes & EachByte(3)) ^ EachByte(std::uint8_t(colour));
-  return ~(differs + EachByte(0x7F)) & EachByte(0x80);
-}
-inline int MaskSquare(int rank, std::uint64_t mask) {
-  return 10 * rank + 11 + (std::countr_zero(mask) >> 3);
-}
-
-// ---------------------------------------------------------------------------------------------
 // Orientation and global positions.
 extern bool EngineHasWhite;  // false: the stored position is the real one mirrored, colours swapped
 extern Position EmptyBoard;
@@ -294,8 +268,6 @@ extern int EdgeClass[128];
 extern int PieceWeight[PieceCodeCount];
 extern int PieceIndex[PieceCodeCount];
 extern int Square64[99];
-extern Move KnightMoves[99][8];
-extern Move KingMoves[99][8];
 extern int RayDirectionTable[2 * DifferenceOffset + 1];
 extern int KnightStepTable[2 * DifferenceOffset + 1];
 extern int KingStepTable[2 * DifferenceOffset + 1];
@@ -308,11 +280,11 @@ extern Move ListStartMove;
 extern Move CastleMoves[4];  // 25->27, 25->23, 95->97, 95->93, Kind 110
 
 // Start-up builders, in start-up order.
-// InitBoardTables: PieceWeight, ListStartMove, CastleMoves, EmptyBoard, KnightMoves, KingMoves,
-// RankOf, FileOf, EdgeClass, StartPosition, GamePosition and the three difference tables. It
-// also sets EngineHasWhite to true (the early start-up value); the game defaults set later at
-// start-up give the engine Black. The evaluation's own tables are built by its own routine,
-// called right after this one.
+// InitBoardTables: PieceWeight, ListStartMove, CastleMoves, EmptyBoard, RankOf, FileOf,
+// EdgeClass, StartPosition, GamePosition and the three difference tables. It also sets
+// EngineHasWhite to true (the early start-up value); the game defaults set later at start-up
+// give the engine Black. The evaluation's own tables are built by its own routine, called right
+// after this one.
 // InitHashKeys (after the settings file): RandomState := 1001, PieceIndex, Square64, the
 // platform's random seed, PieceSquareKeys.
 void InitBoardTables();

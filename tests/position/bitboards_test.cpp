@@ -122,5 +122,21 @@ TEST_F(BitboardsTest, MenReadOffTheBoardAndWrittenSquareBySquare) {
   EXPECT_EQ(men.Pawns & SquareBit(Sq('e', 4)), 0u);
 }
 
+// The one-colour read, eight squares at a time, gives the same words as the square-by-square one.
+TEST_F(BitboardsTest, MenOfOneColourMatchTheFullRead) {
+  const char* fens[] = {
+      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+      "7k/P7/8/8/8/8/7p/K7 w - - 0 1",
+      "1n2k1n1/8/8/8/8/8/8/N3K2N w - - 0 1",
+  };
+  for (const char* fen : fens) {
+    const Position position = Fen(fen);
+    const Occupancy men = BoardOccupancy(position);
+    EXPECT_EQ(MenOfColour(position, WhiteColour), men.White) << fen;
+    EXPECT_EQ(MenOfColour(position, BlackColour), men.Black) << fen;
+  }
+}
+
 }  // namespace
 }  // namespace korvel
