@@ -77,10 +77,6 @@ extern std::int32_t C3BlockPenalty;  // -15 while the c-pawn is on c2 and no paw
 extern bool CastlingReadyWhite;      // a castling right with the squares to that rook empty
 extern bool CastlingReadyBlack;
 
-// Passed-pawn accumulators of one evaluation, reset before each passed-pawn pass.
-extern std::int32_t PassedRaceWhite, PassedRaceBlack;
-extern std::int32_t PassedSumWhite, PassedSumBlack;
-
 // ---------------------------------------------------------------------------------------------
 // The static evaluation. Fills the evaluation fields of state; the position must be legal and
 // complete with both king squares filled in. Squares emptied for a test are always restored.
@@ -97,10 +93,16 @@ int WeightedSum(const NodeState& state);
 // keeps them up to date from there.
 void BuildBitboards(NodeState& state, const Position& position);
 
-// The passes Evaluate runs after its board scan.
+// The passes Evaluate runs after its board scan. The passed-pawn pass adds to a tally that
+// Evaluate keeps with its scan and sets to zero before the pass: each side's best race value and
+// the sum of its other passed-pawn terms.
+struct PassedPawnTally {
+  std::int32_t RaceWhite, RaceBlack;
+  std::int32_t SumWhite, SumBlack;
+};
 void EvaluatePawnStructure(const Position& position, NodeState& state);
 void EvaluatePassedPawns(Position& position, NodeState& state, int whiteMargin, int blackMargin,
-                         bool whiteToMove, Move lastMove);
+                         bool whiteToMove, Move lastMove, PassedPawnTally& tally);
 
 // King shelter: kq is the king's square moved to its home rank (21..28, or 91..98).
 void ShelterWhite(int kq, const Position& position, NodeState& state);

@@ -61,6 +61,9 @@ struct ScanState {
   // the record go to memory, and the compiler must assume they may change the board it reads.
   int positional = 0;
   int pieceSquare = 0;
+  // What the passed-pawn pass adds up, turned into PassedPawnScore after it; set to zero only
+  // when the pass runs.
+  PassedPawnTally passed;
 
   PieceCode At(int square) const { return position.Board[square]; }
   bool Occupied(int square) const { return position.Board[square] != Empty; }
@@ -588,22 +591,23 @@ void PawnCountTerms(const ScanState& scan) {
   state.PawnThreatScore += 65 * whiteThreats - 150 * blackThreats;
 }
 
-// Turns the passed-pawn accumulators into PassedPawnScore. The race is deliberately lopsided:
+// Turns the passed-pawn tally into PassedPawnScore. The race is deliberately lopsided:
 // a white lead grows by half, a black lead shrinks by half. "/" truncates towards zero.
-void ClosePassedPawns(const ScanState& scan) {
-  const int e = (PassedRaceWhite - PassedRaceBlack) / 2;
+void ClosePassedPawns(ScanState& scan) {
+  PassedPawnTally& passed = scan.passed;
+  const int e = (passed.RaceWhite - passed.RaceBlack) / 2;
   if (e > 0) {
-    PassedRaceWhite += e;
+    passed.RaceWhite += e;
   } else {
-    PassedRaceBlack += e;
+    passed.RaceBlack += e;
   }
-  PassedSumWhite += PassedRaceWhite;
-  if (scan.whiteQueenSeen) PassedSumWhite += PassedRaceWhite / 4;
-  PassedSumWhite = std::min(PassedSumWhite, 750);
-  PassedSumBlack += PassedRaceBlack;
-  if (scan.blackQueenSeen) PassedSumBlack += PassedRaceBlack / 4;
-  PassedSumBlack = std::min(PassedSumBlack, 750);
-  scan.state.PassedPawnScore += PassedSumWhite - PassedSumBlack;
+  passed.SumWhite += passed.RaceWhite;
+  if (scan.whiteQueenSeen) passed.SumWhite += passed.RaceWhite / 4;
+  passed.SumWhite = std::min(passed.SumWhite, 750);
+  passed.SumBlack += passed.RaceBlack;
+  if (scan.blackQueenSeen) passed.SumBlack += passed.RaceBlack / 4;
+  passed.SumBlack = std::min(passed.SumBlack, 750);
+  scan.state.PassedPawnScore += passed.SumWhite - passed.SumBlack;
 }
 
 }  // namespace
@@ -707,11 +711,9 @@ void Evaluate(Position& position, NodeState& state, bool whiteToMove, Move lastM
   if (pawnsChanged) EvaluatePawnStructure(position, state);
   // 7. Passed pawns.
   if (state.PassedEndWhite > 0 || state.PassedEndBlack > 8) {
-    PassedRaceWhite = 0;
-    PassedRaceBlack = 0;
-    PassedSumWhite = 0;
-    PassedSumBlack = 0;
-    EvaluatePassedPawns(position, state, scan.whiteMargin, scan.blackMargin, whiteToMove, lastMove);
+    scan.passed = PassedPawnTally{};
+    EvaluatePassedPawns(position, state, scan.whiteMargin, scan.blackMargin, whiteToMove, lastMove,
+                        scan.passed);
     ClosePassedPawns(scan);
   }
 }

@@ -8,11 +8,6 @@
 
 namespace korvel {
 
-std::int32_t PassedRaceWhite = 0;
-std::int32_t PassedRaceBlack = 0;
-std::int32_t PassedSumWhite = 0;
-std::int32_t PassedSumBlack = 0;
-
 void EvaluatePawnStructure(const Position& position, NodeState& state) {
   const Bitboard whitePawns = state.Men.WhitePawns(), blackPawns = state.Men.BlackPawns();
   int sum = 0;
@@ -90,7 +85,7 @@ void EvaluatePawnStructure(const Position& position, NodeState& state) {
 namespace {
 
 void WhitePasser(Position& position, NodeState& state, int s, bool connected, int blackMargin,
-                 bool whiteToMove, Move lastMove) {
+                 bool whiteToMove, Move lastMove, PassedPawnTally& tally) {
   const int pieceWhite = state.PieceMaterialWhite;
   const int pieceBlack = state.PieceMaterialBlack;
   const int kingWhite = position.KingWhite;
@@ -100,14 +95,14 @@ void WhitePasser(Position& position, NodeState& state, int s, bool connected, in
 
   // 1. Table value.
   if (blackMargin > 300) {
-    PassedSumWhite += connected ? PassedWhiteHeavy[rank] : PassedWhiteHeavyLoose[rank];
+    tally.SumWhite += connected ? PassedWhiteHeavy[rank] : PassedWhiteHeavyLoose[rank];
   } else {
     if (pieceWhite == 480 && pieceBlack == 480 && OutsideWhitePath[kingBlack][s] == 1) {
-      PassedSumWhite += 50;
+      tally.SumWhite += 50;
     }
     const int d = SquareDistance[kingBlack][s + 10] - SquareDistance[kingWhite][s];
     const int k = pieceBlack < 480 ? 8 : 4;
-    PassedSumWhite += (connected ? PassedWhiteLight[rank] : PassedWhiteLightLoose[rank]) + k * d;
+    tally.SumWhite += (connected ? PassedWhiteLight[rank] : PassedWhiteLightLoose[rank]) + k * d;
   }
 
   // 2. Race value; a pawn on rank 2 counts its double step.
@@ -129,7 +124,7 @@ void WhitePasser(Position& position, NodeState& state, int s, bool connected, in
       } else {
         m = 4 * rankQ;
       }
-      PassedRaceWhite = std::max(PassedRaceWhite, m);
+      tally.RaceWhite = std::max(tally.RaceWhite, m);
     }
     if (q > 70 && pieceBlack <= 480 && kingWhite > 80 && SquareDistance[q][kingWhite] <= 1) {
       if (pieceBlack <= 0) {
@@ -137,7 +132,7 @@ void WhitePasser(Position& position, NodeState& state, int s, bool connected, in
       } else {
         m = rankQ == 7 ? 120 : 100;
       }
-      PassedRaceWhite = std::max(PassedRaceWhite, m);
+      tally.RaceWhite = std::max(tally.RaceWhite, m);
     }
   }
 
@@ -147,14 +142,14 @@ void WhitePasser(Position& position, NodeState& state, int s, bool connected, in
     position.Board[q] = Empty;
     if (!IsBlackPiece(position.Board[q + 10]) && !IsAttacked(position, q + 10, false)) {
       const bool rookFile = FileOf[q] == 1 || FileOf[q] == 8;
-      PassedSumWhite += pieceBlack <= 305 && rookFile ? 250 : 60;
+      tally.SumWhite += pieceBlack <= 305 && rookFile ? 250 : 60;
     }
     position.Board[q] = pawn;
   }
 }
 
 void BlackPasser(Position& position, NodeState& state, int s, bool connected, int whiteMargin,
-                 bool whiteToMove, Move lastMove) {
+                 bool whiteToMove, Move lastMove, PassedPawnTally& tally) {
   const int pieceWhite = state.PieceMaterialWhite;
   const int pieceBlack = state.PieceMaterialBlack;
   const int kingWhite = position.KingWhite;
@@ -164,14 +159,14 @@ void BlackPasser(Position& position, NodeState& state, int s, bool connected, in
 
   // 1. Table value.
   if (whiteMargin > 300) {
-    PassedSumBlack += connected ? PassedBlackHeavy[rank] : PassedBlackHeavyLoose[rank];
+    tally.SumBlack += connected ? PassedBlackHeavy[rank] : PassedBlackHeavyLoose[rank];
   } else {
     if (pieceWhite == 480 && pieceBlack == 480 && OutsideBlackPath[kingWhite][s] == 1) {
-      PassedSumBlack += 50;
+      tally.SumBlack += 50;
     }
     const int d = SquareDistance[kingWhite][s - 10] - SquareDistance[kingBlack][s];
     const int k = pieceWhite < 480 ? 8 : 4;
-    PassedSumBlack += (connected ? PassedBlackLight[rank] : PassedBlackLightLoose[rank]) + k * d;
+    tally.SumBlack += (connected ? PassedBlackLight[rank] : PassedBlackLightLoose[rank]) + k * d;
   }
 
   // 2. Race value; no escort count for this side.
@@ -189,7 +184,7 @@ void BlackPasser(Position& position, NodeState& state, int s, bool connected, in
       } else {
         m = 4 * (9 - rankQ);
       }
-      PassedRaceBlack = std::max(PassedRaceBlack, m);
+      tally.RaceBlack = std::max(tally.RaceBlack, m);
     }
     if (q < 50 && pieceWhite <= 480 && kingBlack < 40 && SquareDistance[q][kingBlack] <= 1) {
       if (pieceWhite <= 0) {
@@ -197,7 +192,7 @@ void BlackPasser(Position& position, NodeState& state, int s, bool connected, in
       } else {
         m = rankQ == 2 ? 120 : 100;
       }
-      PassedRaceBlack = std::max(PassedRaceBlack, m);
+      tally.RaceBlack = std::max(tally.RaceBlack, m);
     }
   }
 
@@ -209,9 +204,9 @@ void BlackPasser(Position& position, NodeState& state, int s, bool connected, in
       return !IsWhitePiece(position.Board[square]) && !IsAttacked(position, square, true);
     };
     if (rankQ == 2) {
-      if (free(q - 10)) PassedSumBlack += 550;
+      if (free(q - 10)) tally.SumBlack += 550;
     } else if (free(q - 20) && free(q - 10)) {
-      PassedSumBlack += 250;
+      tally.SumBlack += 250;
     }
     position.Board[q] = pawn;
   }
@@ -220,18 +215,18 @@ void BlackPasser(Position& position, NodeState& state, int s, bool connected, in
 }  // namespace
 
 void EvaluatePassedPawns(Position& position, NodeState& state, int whiteMargin, int blackMargin,
-                         bool whiteToMove, Move lastMove) {
+                         bool whiteToMove, Move lastMove, PassedPawnTally& tally) {
   const int whiteEnd = std::min<int>(state.PassedEndWhite, 8);
   for (int i = 0; i < whiteEnd; ++i) {
     const int g = state.PassedSquares[i];
     if (g == 0) continue;
-    WhitePasser(position, state, std::abs(g), g > 0, blackMargin, whiteToMove, lastMove);
+    WhitePasser(position, state, std::abs(g), g > 0, blackMargin, whiteToMove, lastMove, tally);
   }
   const int blackEnd = std::min<int>(state.PassedEndBlack, 16);
   for (int i = 8; i < blackEnd; ++i) {
     const int g = state.PassedSquares[i];
     if (g == 0) continue;
-    BlackPasser(position, state, std::abs(g), g > 0, whiteMargin, whiteToMove, lastMove);
+    BlackPasser(position, state, std::abs(g), g > 0, whiteMargin, whiteToMove, lastMove, tally);
   }
 }
 
