@@ -56,17 +56,15 @@ extern std::int32_t ZoneCentre[128];      // edge squares moved one step inward
 extern std::uint8_t OutsideWhitePath[128][128];
 extern std::uint8_t OutsideBlackPath[128][128];
 
-// Pawn masks over the pawn bitboards: bit 8 * (file - 1) + (rank - 1), so a1 is bit 0, a2 bit 1,
-// b1 bit 8, h8 bit 63. Indexed by square 0..98; entries not defined are 0.
+// Pawn masks, bitboards of position/ indexed by square 0..98; entries not defined are 0.
 constexpr int PawnMaskSize = 99;
-extern std::uint64_t SquareBit[PawnMaskSize];
-extern std::uint64_t NorthSpan[PawnMaskSize];       // same file, ranks above, up to rank 7
-extern std::uint64_t SouthSpan[PawnMaskSize];       // same file, ranks below, down to rank 2
-extern std::uint64_t SideFiles3[PawnMaskSize];      // adjacent files, ranks r - 1 .. r + 1
-extern std::uint64_t SideFilesBelow[PawnMaskSize];  // adjacent files, ranks r - 1 and r
-extern std::uint64_t SideFilesAbove[PawnMaskSize];  // adjacent files, ranks r and r + 1
-extern std::uint64_t PassedMaskWhite[PawnMaskSize];
-extern std::uint64_t PassedMaskBlack[PawnMaskSize];
+extern Bitboard NorthSpan[PawnMaskSize];       // same file, ranks above, up to rank 7
+extern Bitboard SouthSpan[PawnMaskSize];       // same file, ranks below, down to rank 2
+extern Bitboard SideFiles3[PawnMaskSize];      // adjacent files, ranks r - 1 .. r + 1
+extern Bitboard SideFilesBelow[PawnMaskSize];  // adjacent files, ranks r - 1 and r
+extern Bitboard SideFilesAbove[PawnMaskSize];  // adjacent files, ranks r and r + 1
+extern Bitboard PassedMaskWhite[PawnMaskSize];
+extern Bitboard PassedMaskBlack[PawnMaskSize];
 
 // Start-up builders. InitEvaluationGeometry reads PieceWeight, RankOf and FileOf;
 // InitEvaluationTables runs after the hash keys and also sets the evaluation settings' defaults.
@@ -79,15 +77,11 @@ extern std::int32_t C3BlockPenalty;  // -15 while the c-pawn is on c2 and no paw
 extern bool CastlingReadyWhite;      // a castling right with the squares to that rook empty
 extern bool CastlingReadyBlack;
 
-// Passed-pawn accumulators of one evaluation, reset before each passed-pawn pass.
-extern std::int32_t PassedRaceWhite, PassedRaceBlack;
-extern std::int32_t PassedSumWhite, PassedSumBlack;
-
 // ---------------------------------------------------------------------------------------------
 // The static evaluation. Fills the evaluation fields of state; the position must be legal and
 // complete with both king squares filled in. Squares emptied for a test are always restored.
-// pawnsChanged: the last move moved, captured or promoted a pawn (the pawn bitboards are already
-// updated); otherwise the pawn lists and pawn scores of state are kept as received.
+// pawnsChanged: the last move moved, captured or promoted a pawn; otherwise the pawn lists and
+// pawn scores of state are kept as received. The record's bitboards must match the board.
 // withKingDanger: compute the two king-danger fields; otherwise they are kept as received.
 void Evaluate(Position& position, NodeState& state, bool whiteToMove, Move lastMove,
               bool pawnsChanged, bool withKingDanger);
@@ -95,16 +89,20 @@ void Evaluate(Position& position, NodeState& state, bool whiteToMove, Move lastM
 // The weighted sum of the evaluation fields, which the search keeps in EvaluationSum.
 int WeightedSum(const NodeState& state);
 
-// The record's bitboards, rebuilt at a search root: the men (Men, which the search's make-move
-// keeps up to date) and the pawn bitboards, kept up to date after each move that changes pawns.
-// captured is the code that stood on the destination or was taken en passant, 0 if none.
+// The record's bitboards (Men) read off the board, as at a search root; the search's make-move
+// keeps them up to date from there.
 void BuildBitboards(NodeState& state, const Position& position);
-void UpdatePawnBitboards(Move move, PieceCode captured, NodeState& state, const Position& position);
 
-// The passes Evaluate runs after its board scan.
+// The passes Evaluate runs after its board scan. The passed-pawn pass adds to a tally that
+// Evaluate keeps with its scan and sets to zero before the pass: each side's best race value and
+// the sum of its other passed-pawn terms.
+struct PassedPawnTally {
+  std::int32_t RaceWhite, RaceBlack;
+  std::int32_t SumWhite, SumBlack;
+};
 void EvaluatePawnStructure(const Position& position, NodeState& state);
 void EvaluatePassedPawns(Position& position, NodeState& state, int whiteMargin, int blackMargin,
-                         bool whiteToMove, Move lastMove);
+                         bool whiteToMove, Move lastMove, PassedPawnTally& tally);
 
 // King shelter: kq is the king's square moved to its home rank (21..28, or 91..98).
 void ShelterWhite(int kq, const Position& position, NodeState& state);

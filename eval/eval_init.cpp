@@ -21,14 +21,13 @@ std::int32_t ZoneCentre[128];
 std::uint8_t OutsideWhitePath[128][128];
 std::uint8_t OutsideBlackPath[128][128];
 
-std::uint64_t SquareBit[PawnMaskSize];
-std::uint64_t NorthSpan[PawnMaskSize];
-std::uint64_t SouthSpan[PawnMaskSize];
-std::uint64_t SideFiles3[PawnMaskSize];
-std::uint64_t SideFilesBelow[PawnMaskSize];
-std::uint64_t SideFilesAbove[PawnMaskSize];
-std::uint64_t PassedMaskWhite[PawnMaskSize];
-std::uint64_t PassedMaskBlack[PawnMaskSize];
+Bitboard NorthSpan[PawnMaskSize];
+Bitboard SouthSpan[PawnMaskSize];
+Bitboard SideFiles3[PawnMaskSize];
+Bitboard SideFilesBelow[PawnMaskSize];
+Bitboard SideFilesAbove[PawnMaskSize];
+Bitboard PassedMaskWhite[PawnMaskSize];
+Bitboard PassedMaskBlack[PawnMaskSize];
 
 std::int32_t C3BlockPenalty = 0;
 bool CastlingReadyWhite = false;
@@ -37,7 +36,6 @@ bool CastlingReadyBlack = false;
 namespace {
 
 void BuildPawnMasks() {
-  std::memset(SquareBit, 0, sizeof SquareBit);
   std::memset(NorthSpan, 0, sizeof NorthSpan);
   std::memset(SouthSpan, 0, sizeof SouthSpan);
   std::memset(SideFiles3, 0, sizeof SideFiles3);
@@ -46,17 +44,12 @@ void BuildPawnMasks() {
   std::memset(PassedMaskWhite, 0, sizeof PassedMaskWhite);
   std::memset(PassedMaskBlack, 0, sizeof PassedMaskBlack);
 
-  // Bits run file by file, so that a file's pawns are one byte of the bitboard.
-  for (int s = 21; s <= 98; ++s) {
-    if (IsPlayingSquare(s))
-      SquareBit[s] = std::uint64_t{1} << (8 * (FileOf[s] - 1) + RankOf[s] - 1);
-  }
   // The spans stop at rank 7 and rank 2: a pawn never stands on the last ranks.
   for (int s = 88; s >= 31; --s) {
-    if (IsPlayingSquare(s)) NorthSpan[s - 10] = NorthSpan[s] | SquareBit[s];
+    if (IsPlayingSquare(s)) NorthSpan[s - 10] = NorthSpan[s] | SquareBit(s);
   }
   for (int s = 41; s <= 98; ++s) {
-    if (IsPlayingSquare(s)) SouthSpan[s] = SouthSpan[s - 10] | SquareBit[s - 10];
+    if (IsPlayingSquare(s)) SouthSpan[s] = SouthSpan[s - 10] | SquareBit(s - 10);
   }
   for (int s = 31; s <= 88; ++s) {
     if (!IsPlayingSquare(s)) continue;
@@ -64,9 +57,9 @@ void BuildPawnMasks() {
     PassedMaskBlack[s] = SouthSpan[s];
     for (const int side : {s - 1, s + 1}) {
       if (!IsPlayingSquare(side)) continue;  // an a- or h-file square has one neighbour file
-      SideFiles3[s] |= SquareBit[side - 10] | SquareBit[side] | SquareBit[side + 10];
-      SideFilesBelow[s] |= SquareBit[side - 10] | SquareBit[side];
-      SideFilesAbove[s] |= SquareBit[side] | SquareBit[side + 10];
+      SideFiles3[s] |= SquareBit(side - 10) | SquareBit(side) | SquareBit(side + 10);
+      SideFilesBelow[s] |= SquareBit(side - 10) | SquareBit(side);
+      SideFilesAbove[s] |= SquareBit(side) | SquareBit(side + 10);
       PassedMaskWhite[s] |= NorthSpan[side];
       PassedMaskBlack[s] |= SouthSpan[side];
     }

@@ -61,6 +61,9 @@ struct ScanState {
   // the record go to memory, and the compiler must assume they may change the board it reads.
   int positional = 0;
   int pieceSquare = 0;
+  // What the passed-pawn pass adds up, turned into PassedPawnScore after it; set to zero only
+  // when the pass runs.
+  PassedPawnTally passed;
 
   PieceCode At(int square) const { return position.Board[square]; }
   bool Occupied(int square) const { return position.Board[square] != Empty; }
@@ -382,52 +385,20 @@ void BlackQueenTerms(ScanState& scan, int s) {
   if (RankOf[s] == 2) ++scan.blackHeavyOnRank2;
 }
 
-// The pawns are not visited one by one: their terms are read off the record's words of squares
-// (Men), where a rank up is 8 bits on.
-constexpr std::uint64_t Rank2Bits = std::uint64_t{0xFF} << 8;
-constexpr std::uint64_t Rank7Bits = std::uint64_t{0xFF} << 48;
-
-constexpr std::uint64_t MakeDarkBits() {
-  std::uint64_t bits = 0;
-  for (int bit = 0; bit < 64; ++bit) {
-    if (((bit >> 3) + (bit & 7)) % 2 == 0) bits |= std::uint64_t{1} << bit;  // a1 is dark
-  }
-  return bits;
-}
-constexpr std::uint64_t DarkBits = MakeDarkBits();
-
-// A population count in plain operations: the processors the package must run on may lack the
-// instruction, and the library's fallback is a call.
-int CountBits(std::uint64_t x) {
-  x -= x >> 1 & EachByte(0x55);
-  x = (x & EachByte(0x33)) + (x >> 2 & EachByte(0x33));
-  x = (x + (x >> 4)) & EachByte(0x0F);
-  return static_cast<int>((x * EachByte(1)) >> 56);
-}
-
-// Threats are counted per pawn and target, so a man attacked by two pawns counts twice.
-int ThreatCount(std::uint64_t targets) {
-  int n = 0;
-  for (; targets != 0; targets &= targets - 1) ++n;  // nearly always none or one
-  return n;
-}
-
-// The record's bitboards are kept up to date by every move the search evaluates after.
+// The record's bitboards are kept up to date by every move the search evaluates after. The scan
+// does not visit the pawns one by one: their terms are read off the bitboards.
 [[maybe_unused]] bool BitboardsMatch(const Position& position, const NodeState& state) {
-  NodeState fresh = state;
-  BuildBitboards(fresh, position);
-  return fresh.PawnsWhite == state.PawnsWhite && fresh.PawnsBlack == state.PawnsBlack &&
-         fresh.Men == state.Men;
+  return BoardOccupancy(position) == state.Men;
 }
 
 // The pawn lists in the order of the walk from a1 to h8, white in slots 0..7, black in 8..15.
 void ListPawns(ScanState& scan) {
   NodeState& state = scan.state;
-  for (std::uint64_t m = state.Men.White & state.Men.Pawns; m != 0; m &= m - 1) {
+  for (Bitboard m = state.Men.WhitePawns(); m != 0; m &= m - 1) {
     assert(scan.whiteSlot < 8);
     if (scan.whiteSlot < 8) state.PawnSquares[scan.whiteSlot++] = std::int8_t(FirstSquare(m));
   }
-  for (std::uint64_t m = state.Men.Black & state.Men.Pawns; m != 0; m &= m - 1) {
+  for (Bitboard m = state.Men.BlackPawns(); m != 0; m &= m - 1) {
     assert(scan.blackSlot < 16);
     if (scan.blackSlot < 16) state.PawnSquares[scan.blackSlot++] = std::int8_t(FirstSquare(m));
   }
@@ -437,8 +408,8 @@ void ListPawns(ScanState& scan) {
 // white-coded piece in front; a man in front of the d2- or e2-pawn.
 void BlockedPawns(ScanState& scan) {
   const Occupancy& men = scan.state.Men;
-  const std::uint64_t whiteBlocked = (men.White & men.Pawns & Rank2Bits) << 8 & men.Black;
-  for (std::uint64_t m = whiteBlocked; m != 0; m &= m - 1) {
+  const Bitboard whiteBlocked = RankUp(men.WhitePawns() & RankBits(2)) & men.Black;
+  for (Bitboard m = whiteBlocked; m != 0; m &= m - 1) {
     const int s = FirstSquare(m) - 10;  // the pawn; m holds the squares in front
     const PieceCode ahead = scan.At(s + 10);
     if (ahead == BlackKnight) {
@@ -452,9 +423,8 @@ void BlockedPawns(ScanState& scan) {
   for (const int s : {34, 35}) {
     if (scan.At(s) == WhitePawn && scan.At(s + 10) != Empty) scan.positional -= 10;
   }
-  const std::uint64_t blackBlocked =
-      (men.Black & men.Pawns & Rank7Bits) >> 8 & men.White & ~men.Pawns;
-  for (std::uint64_t m = blackBlocked; m != 0; m &= m - 1) {
+  const Bitboard blackBlocked = RankDown(men.BlackPawns() & RankBits(7)) & men.White & ~men.Pawns;
+  for (Bitboard m = blackBlocked; m != 0; m &= m - 1) {
     const int s = FirstSquare(m) + 10;  // the pawn
     if (EdgeFile[s] == 0) scan.positional += scan.At(s - 10) == WhiteRook ? 10 : 15;
   }
@@ -466,30 +436,31 @@ void BlockedPawns(ScanState& scan) {
 void PawnTerms(ScanState& scan) {
   const Position& position = scan.position;
   const Occupancy& men = scan.state.Men;
-  const std::uint64_t whitePawns = men.White & men.Pawns, blackPawns = men.Black & men.Pawns;
+  const Bitboard whitePawns = men.WhitePawns(), blackPawns = men.BlackPawns();
   if (scan.blackMargin <= 0) {
-    for (std::uint64_t m = whitePawns; m != 0; m &= m - 1) {
+    for (Bitboard m = whitePawns; m != 0; m &= m - 1) {
       const int s = FirstSquare(m);
       scan.raceWhite = std::max<int>(scan.raceWhite, SquareDistance[s][position.KingBlack]);
     }
   }
   if (scan.whiteMargin <= 0) {
-    for (std::uint64_t m = blackPawns; m != 0; m &= m - 1) {
+    for (Bitboard m = blackPawns; m != 0; m &= m - 1) {
       const int s = FirstSquare(m);
       scan.raceBlack = std::max<int>(scan.raceBlack, SquareDistance[s][position.KingWhite]);
     }
   }
   BlockedPawns(scan);
   const int to = scan.lastMove.To;
-  const std::uint64_t moved = to < 120 ? OccupancyBit(to) : 0;
-  const std::uint64_t white = whitePawns & ~moved, black = blackPawns & ~moved;
-  const std::uint64_t whiteTargets = men.White & ~men.Pawns;
-  const std::uint64_t blackTargets = men.Black & ~men.Pawns;
-  // A rank up is 8 bits on; a step across the a- or h-file lands on the other edge file.
-  scan.whiteThreats = ThreatCount((white << 9) & ~FileABits & blackTargets) +
-                      ThreatCount((white << 7) & ~FileHBits & blackTargets);
-  scan.blackThreats = ThreatCount((black >> 7) & ~FileABits & whiteTargets) +
-                      ThreatCount((black >> 9) & ~FileHBits & whiteTargets);
+  const Bitboard moved = to < 120 ? SquareBit(to) : 0;
+  const Bitboard white = whitePawns & ~moved, black = blackPawns & ~moved;
+  const Bitboard whiteTargets = men.White & ~men.Pawns;
+  const Bitboard blackTargets = men.Black & ~men.Pawns;
+  // Threats are counted per pawn and target, so a man attacked by two pawns counts twice; there
+  // are nearly always none or one.
+  scan.whiteThreats =
+      CountFewBits(UpRight(white) & blackTargets) + CountFewBits(UpLeft(white) & blackTargets);
+  scan.blackThreats =
+      CountFewBits(DownRight(black) & whiteTargets) + CountFewBits(DownLeft(black) & whiteTargets);
 }
 
 void WhiteKingTerms(ScanState& scan, int s) {
@@ -599,13 +570,13 @@ void PawnCountTerms(const ScanState& scan) {
   NodeState& state = scan.state;
   const Occupancy& men = state.Men;
   if ((state.DarkBishopsWhite | state.LightBishopsWhite) != 0) {
-    const int dark = CountBits(men.White & men.Pawns & DarkBits);
-    const int light = CountBits(men.White & men.Pawns & ~DarkBits);
+    const int dark = CountBits(men.WhitePawns() & DarkSquareBits);
+    const int light = CountBits(men.WhitePawns() & ~DarkSquareBits);
     state.PositionalScore -= 4 * (dark * state.DarkBishopsWhite + light * state.LightBishopsWhite);
   }
   if ((state.DarkBishopsBlack | state.LightBishopsBlack) != 0) {
-    const int dark = CountBits(men.Black & men.Pawns & DarkBits);
-    const int light = CountBits(men.Black & men.Pawns & ~DarkBits);
+    const int dark = CountBits(men.BlackPawns() & DarkSquareBits);
+    const int light = CountBits(men.BlackPawns() & ~DarkSquareBits);
     state.PositionalScore += 4 * (dark * state.DarkBishopsBlack + light * state.LightBishopsBlack);
   }
   int whiteThreats = scan.whiteThreats, blackThreats = scan.blackThreats;
@@ -620,22 +591,23 @@ void PawnCountTerms(const ScanState& scan) {
   state.PawnThreatScore += 65 * whiteThreats - 150 * blackThreats;
 }
 
-// Turns the passed-pawn accumulators into PassedPawnScore. The race is deliberately lopsided:
+// Turns the passed-pawn tally into PassedPawnScore. The race is deliberately lopsided:
 // a white lead grows by half, a black lead shrinks by half. "/" truncates towards zero.
-void ClosePassedPawns(const ScanState& scan) {
-  const int e = (PassedRaceWhite - PassedRaceBlack) / 2;
+void ClosePassedPawns(ScanState& scan) {
+  PassedPawnTally& passed = scan.passed;
+  const int e = (passed.RaceWhite - passed.RaceBlack) / 2;
   if (e > 0) {
-    PassedRaceWhite += e;
+    passed.RaceWhite += e;
   } else {
-    PassedRaceBlack += e;
+    passed.RaceBlack += e;
   }
-  PassedSumWhite += PassedRaceWhite;
-  if (scan.whiteQueenSeen) PassedSumWhite += PassedRaceWhite / 4;
-  PassedSumWhite = std::min(PassedSumWhite, 750);
-  PassedSumBlack += PassedRaceBlack;
-  if (scan.blackQueenSeen) PassedSumBlack += PassedRaceBlack / 4;
-  PassedSumBlack = std::min(PassedSumBlack, 750);
-  scan.state.PassedPawnScore += PassedSumWhite - PassedSumBlack;
+  passed.SumWhite += passed.RaceWhite;
+  if (scan.whiteQueenSeen) passed.SumWhite += passed.RaceWhite / 4;
+  passed.SumWhite = std::min(passed.SumWhite, 750);
+  passed.SumBlack += passed.RaceBlack;
+  if (scan.blackQueenSeen) passed.SumBlack += passed.RaceBlack / 4;
+  passed.SumBlack = std::min(passed.SumBlack, 750);
+  scan.state.PassedPawnScore += passed.SumWhite - passed.SumBlack;
 }
 
 }  // namespace
@@ -665,8 +637,7 @@ void Evaluate(Position& position, NodeState& state, bool whiteToMove, Move lastM
   // 5. The board scan, a1 to h8, over the pieces; the pawns' terms are taken after it.
   assert(BitboardsMatch(position, state));
   const Occupancy& men = state.Men;
-  for (std::uint64_t pieces = (men.White | men.Black) & ~men.Pawns; pieces != 0;
-       pieces &= pieces - 1) {
+  for (Bitboard pieces = (men.White | men.Black) & ~men.Pawns; pieces != 0; pieces &= pieces - 1) {
     const int s = FirstSquare(pieces);
     switch (position.Board[s]) {
       case WhiteKnight:
@@ -740,13 +711,15 @@ void Evaluate(Position& position, NodeState& state, bool whiteToMove, Move lastM
   if (pawnsChanged) EvaluatePawnStructure(position, state);
   // 7. Passed pawns.
   if (state.PassedEndWhite > 0 || state.PassedEndBlack > 8) {
-    PassedRaceWhite = 0;
-    PassedRaceBlack = 0;
-    PassedSumWhite = 0;
-    PassedSumBlack = 0;
-    EvaluatePassedPawns(position, state, scan.whiteMargin, scan.blackMargin, whiteToMove, lastMove);
+    scan.passed = PassedPawnTally{};
+    EvaluatePassedPawns(position, state, scan.whiteMargin, scan.blackMargin, whiteToMove, lastMove,
+                        scan.passed);
     ClosePassedPawns(scan);
   }
+}
+
+void BuildBitboards(NodeState& state, const Position& position) {
+  state.Men = BoardOccupancy(position);
 }
 
 int WeightedSum(const NodeState& state) {

@@ -22,7 +22,7 @@ bool BlackPawnOn(const Position& position, int square) {
 
 // A shield file without a pawn on ranks 2 and 3 costs 12, or 6 when its pawn has gone to rank 4.
 int MissingShieldPawn(const Position& position, const NodeState& state, int rank4Square) {
-  if (SouthSpan[rank4Square] & state.PawnsWhite) return 0;
+  if (SouthSpan[rank4Square] & state.Men.WhitePawns()) return 0;
   return WhitePawnOn(position, rank4Square) ? 6 : 12;
 }
 
@@ -41,7 +41,7 @@ int HeavyPiecesOnFile(int x, const Position& position) {
 void ShelterWhite(int kq, const Position& position, NodeState& state) {
   assert(kq >= A1 && kq <= H1);
   // 1. The king's own file.
-  if ((SouthSpan[kq + 30] & state.PawnsWhite) == 0) {
+  if ((SouthSpan[kq + 30] & state.Men.WhitePawns()) == 0) {
     state.KingPlaceWhite -= WhitePawnOn(position, kq + 30) ? 24 : 48;
   }
   // 2. A king that may still castle is judged by its file alone.
@@ -84,7 +84,7 @@ void ShelterWhite(int kq, const Position& position, NodeState& state) {
 
 void ShelterBlack(int kq, const Position& position, NodeState& state) {
   assert(kq >= 91 && kq <= 98);
-  if ((NorthSpan[kq - 30] & state.PawnsBlack) == 0) {
+  if ((NorthSpan[kq - 30] & state.Men.BlackPawns()) == 0) {
     state.KingPlaceBlack -= BlackPawnOn(position, kq - 30) ? 24 : 48;
   }
 }

@@ -1,5 +1,5 @@
-// Pawn bitboards, the pawn-structure pass and the passed-pawn pass. The structure pass runs only
-// after pawn changes; its results travel in the NodeState from parent to child.
+// The pawn-structure pass and the passed-pawn pass. The structure pass runs only after pawn
+// changes; its results travel in the NodeState from parent to child.
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
@@ -8,44 +8,8 @@
 
 namespace korvel {
 
-std::int32_t PassedRaceWhite = 0;
-std::int32_t PassedRaceBlack = 0;
-std::int32_t PassedSumWhite = 0;
-std::int32_t PassedSumBlack = 0;
-
-void BuildBitboards(NodeState& state, const Position& position) {
-  state.Men = BoardOccupancy(position);
-  state.PawnsWhite = 0;
-  state.PawnsBlack = 0;
-  for (int s = 31; s <= 88; ++s) {
-    if (position.Board[s] == WhitePawn) state.PawnsWhite |= SquareBit[s];
-    if (position.Board[s] == BlackPawn) state.PawnsBlack |= SquareBit[s];
-  }
-}
-
-void UpdatePawnBitboards(Move move, PieceCode captured, NodeState& state,
-                         const Position& position) {
-  assert(IsPlayingSquare(move.From) && IsPlayingSquare(move.To));
-  const PieceCode mover = position.Board[move.To];
-  const bool enPassant = move.Kind == KindEnPassant;
-  if (IsWhitePiece(mover)) {
-    if (mover == WhitePawn) {
-      state.PawnsWhite = (state.PawnsWhite | SquareBit[move.To]) & ~SquareBit[move.From];
-    } else if (move.Promo != 0) {
-      state.PawnsWhite &= ~SquareBit[move.From];
-    }
-    if (captured == BlackPawn) state.PawnsBlack &= ~SquareBit[enPassant ? move.To - 10 : move.To];
-  } else {
-    if (mover == BlackPawn) {
-      state.PawnsBlack = (state.PawnsBlack | SquareBit[move.To]) & ~SquareBit[move.From];
-    } else if (move.Promo != 0) {
-      state.PawnsBlack &= ~SquareBit[move.From];
-    }
-    if (captured == WhitePawn) state.PawnsWhite &= ~SquareBit[enPassant ? move.To + 10 : move.To];
-  }
-}
-
 void EvaluatePawnStructure(const Position& position, NodeState& state) {
+  const Bitboard whitePawns = state.Men.WhitePawns(), blackPawns = state.Men.BlackPawns();
   int sum = 0;
   int white = 0;  // white penalties
   for (int slot = 0; slot < 8; ++slot) {
@@ -54,10 +18,10 @@ void EvaluatePawnStructure(const Position& position, NodeState& state) {
     assert(RankOf[s] >= 2 && RankOf[s] <= 7);
     bool connected = true;
     // 1. Only the rear pawn of a pair counts as doubled.
-    if (NorthSpan[s] & state.PawnsWhite) state.DoubledPawnScore -= 15;
+    if (NorthSpan[s] & whitePawns) state.DoubledPawnScore -= 15;
     // 2. No pawn beside it or diagonally behind it.
     bool mayBePassed = true;
-    if ((SideFilesBelow[s] & state.PawnsWhite) == 0) {
+    if ((SideFilesBelow[s] & whitePawns) == 0) {
       if (WhiteCentrePawnSquares[s]) {
         if (s == 34 || s == 35) {
           white -= 12;
@@ -65,18 +29,18 @@ void EvaluatePawnStructure(const Position& position, NodeState& state) {
           white -= position.Board[s + 10] == BlackPawn ? 6 : 12;
         }
       }
-      if ((SideFiles3[s] & state.PawnsWhite) == 0) {
+      if ((SideFiles3[s] & whitePawns) == 0) {
         white -= 6;
         connected = false;
       }
-      if ((NorthSpan[s] & state.PawnsBlack) == 0) {
+      if ((NorthSpan[s] & blackPawns) == 0) {
         white -= (EdgeFile[s] == 0 ? 4 : 2) * (8 - RankOf[s]);
       } else {
         mayBePassed = false;
       }
     }
     // 3. Passed.
-    if (mayBePassed && (PassedMaskWhite[s] & state.PawnsBlack) == 0 && state.PassedEndWhite < 8) {
+    if (mayBePassed && (PassedMaskWhite[s] & blackPawns) == 0 && state.PassedEndWhite < 8) {
       state.PassedSquares[state.PassedEndWhite] = static_cast<std::int8_t>(connected ? s : -s);
       ++state.PassedEndWhite;
     }
@@ -93,21 +57,21 @@ void EvaluatePawnStructure(const Position& position, NodeState& state) {
     if (s == 0) continue;
     assert(RankOf[s] >= 2 && RankOf[s] <= 7);
     bool connected = true;
-    if (SouthSpan[s] & state.PawnsBlack) state.DoubledPawnScore += 15;
+    if (SouthSpan[s] & blackPawns) state.DoubledPawnScore += 15;
     bool mayBePassed = true;
-    if ((SideFilesAbove[s] & state.PawnsBlack) == 0) {
+    if ((SideFilesAbove[s] & blackPawns) == 0) {
       if (BlackCentrePawnSquares[s]) black -= 6;
-      if ((SideFiles3[s] & state.PawnsBlack) == 0) {
+      if ((SideFiles3[s] & blackPawns) == 0) {
         black -= 6;
         connected = false;
       }
-      if ((SouthSpan[s] & state.PawnsWhite) == 0) {
+      if ((SouthSpan[s] & whitePawns) == 0) {
         black -= (EdgeFile[s] == 0 ? 4 : 2) * (RankOf[s] - 1);
       } else {
         mayBePassed = false;
       }
     }
-    if (mayBePassed && (PassedMaskBlack[s] & state.PawnsWhite) == 0 && state.PassedEndBlack < 16) {
+    if (mayBePassed && (PassedMaskBlack[s] & whitePawns) == 0 && state.PassedEndBlack < 16) {
       state.PassedSquares[state.PassedEndBlack] = static_cast<std::int8_t>(connected ? s : -s);
       ++state.PassedEndBlack;
     }
@@ -121,7 +85,7 @@ void EvaluatePawnStructure(const Position& position, NodeState& state) {
 namespace {
 
 void WhitePasser(Position& position, NodeState& state, int s, bool connected, int blackMargin,
-                 bool whiteToMove, Move lastMove) {
+                 bool whiteToMove, Move lastMove, PassedPawnTally& tally) {
   const int pieceWhite = state.PieceMaterialWhite;
   const int pieceBlack = state.PieceMaterialBlack;
   const int kingWhite = position.KingWhite;
@@ -131,14 +95,14 @@ void WhitePasser(Position& position, NodeState& state, int s, bool connected, in
 
   // 1. Table value.
   if (blackMargin > 300) {
-    PassedSumWhite += connected ? PassedWhiteHeavy[rank] : PassedWhiteHeavyLoose[rank];
+    tally.SumWhite += connected ? PassedWhiteHeavy[rank] : PassedWhiteHeavyLoose[rank];
   } else {
     if (pieceWhite == 480 && pieceBlack == 480 && OutsideWhitePath[kingBlack][s] == 1) {
-      PassedSumWhite += 50;
+      tally.SumWhite += 50;
     }
     const int d = SquareDistance[kingBlack][s + 10] - SquareDistance[kingWhite][s];
     const int k = pieceBlack < 480 ? 8 : 4;
-    PassedSumWhite += (connected ? PassedWhiteLight[rank] : PassedWhiteLightLoose[rank]) + k * d;
+    tally.SumWhite += (connected ? PassedWhiteLight[rank] : PassedWhiteLightLoose[rank]) + k * d;
   }
 
   // 2. Race value; a pawn on rank 2 counts its double step.
@@ -160,7 +124,7 @@ void WhitePasser(Position& position, NodeState& state, int s, bool connected, in
       } else {
         m = 4 * rankQ;
       }
-      PassedRaceWhite = std::max(PassedRaceWhite, m);
+      tally.RaceWhite = std::max(tally.RaceWhite, m);
     }
     if (q > 70 && pieceBlack <= 480 && kingWhite > 80 && SquareDistance[q][kingWhite] <= 1) {
       if (pieceBlack <= 0) {
@@ -168,7 +132,7 @@ void WhitePasser(Position& position, NodeState& state, int s, bool connected, in
       } else {
         m = rankQ == 7 ? 120 : 100;
       }
-      PassedRaceWhite = std::max(PassedRaceWhite, m);
+      tally.RaceWhite = std::max(tally.RaceWhite, m);
     }
   }
 
@@ -178,14 +142,14 @@ void WhitePasser(Position& position, NodeState& state, int s, bool connected, in
     position.Board[q] = Empty;
     if (!IsBlackPiece(position.Board[q + 10]) && !IsAttacked(position, q + 10, false)) {
       const bool rookFile = FileOf[q] == 1 || FileOf[q] == 8;
-      PassedSumWhite += pieceBlack <= 305 && rookFile ? 250 : 60;
+      tally.SumWhite += pieceBlack <= 305 && rookFile ? 250 : 60;
     }
     position.Board[q] = pawn;
   }
 }
 
 void BlackPasser(Position& position, NodeState& state, int s, bool connected, int whiteMargin,
-                 bool whiteToMove, Move lastMove) {
+                 bool whiteToMove, Move lastMove, PassedPawnTally& tally) {
   const int pieceWhite = state.PieceMaterialWhite;
   const int pieceBlack = state.PieceMaterialBlack;
   const int kingWhite = position.KingWhite;
@@ -195,14 +159,14 @@ void BlackPasser(Position& position, NodeState& state, int s, bool connected, in
 
   // 1. Table value.
   if (whiteMargin > 300) {
-    PassedSumBlack += connected ? PassedBlackHeavy[rank] : PassedBlackHeavyLoose[rank];
+    tally.SumBlack += connected ? PassedBlackHeavy[rank] : PassedBlackHeavyLoose[rank];
   } else {
     if (pieceWhite == 480 && pieceBlack == 480 && OutsideBlackPath[kingWhite][s] == 1) {
-      PassedSumBlack += 50;
+      tally.SumBlack += 50;
     }
     const int d = SquareDistance[kingWhite][s - 10] - SquareDistance[kingBlack][s];
     const int k = pieceWhite < 480 ? 8 : 4;
-    PassedSumBlack += (connected ? PassedBlackLight[rank] : PassedBlackLightLoose[rank]) + k * d;
+    tally.SumBlack += (connected ? PassedBlackLight[rank] : PassedBlackLightLoose[rank]) + k * d;
   }
 
   // 2. Race value; no escort count for this side.
@@ -220,7 +184,7 @@ void BlackPasser(Position& position, NodeState& state, int s, bool connected, in
       } else {
         m = 4 * (9 - rankQ);
       }
-      PassedRaceBlack = std::max(PassedRaceBlack, m);
+      tally.RaceBlack = std::max(tally.RaceBlack, m);
     }
     if (q < 50 && pieceWhite <= 480 && kingBlack < 40 && SquareDistance[q][kingBlack] <= 1) {
       if (pieceWhite <= 0) {
@@ -228,7 +192,7 @@ void BlackPasser(Position& position, NodeState& state, int s, bool connected, in
       } else {
         m = rankQ == 2 ? 120 : 100;
       }
-      PassedRaceBlack = std::max(PassedRaceBlack, m);
+      tally.RaceBlack = std::max(tally.RaceBlack, m);
     }
   }
 
@@ -240,9 +204,9 @@ void BlackPasser(Position& position, NodeState& state, int s, bool connected, in
       return !IsWhitePiece(position.Board[square]) && !IsAttacked(position, square, true);
     };
     if (rankQ == 2) {
-      if (free(q - 10)) PassedSumBlack += 550;
+      if (free(q - 10)) tally.SumBlack += 550;
     } else if (free(q - 20) && free(q - 10)) {
-      PassedSumBlack += 250;
+      tally.SumBlack += 250;
     }
     position.Board[q] = pawn;
   }
@@ -251,18 +215,18 @@ void BlackPasser(Position& position, NodeState& state, int s, bool connected, in
 }  // namespace
 
 void EvaluatePassedPawns(Position& position, NodeState& state, int whiteMargin, int blackMargin,
-                         bool whiteToMove, Move lastMove) {
+                         bool whiteToMove, Move lastMove, PassedPawnTally& tally) {
   const int whiteEnd = std::min<int>(state.PassedEndWhite, 8);
   for (int i = 0; i < whiteEnd; ++i) {
     const int g = state.PassedSquares[i];
     if (g == 0) continue;
-    WhitePasser(position, state, std::abs(g), g > 0, blackMargin, whiteToMove, lastMove);
+    WhitePasser(position, state, std::abs(g), g > 0, blackMargin, whiteToMove, lastMove, tally);
   }
   const int blackEnd = std::min<int>(state.PassedEndBlack, 16);
   for (int i = 8; i < blackEnd; ++i) {
     const int g = state.PassedSquares[i];
     if (g == 0) continue;
-    BlackPasser(position, state, std::abs(g), g > 0, whiteMargin, whiteToMove, lastMove);
+    BlackPasser(position, state, std::abs(g), g > 0, whiteMargin, whiteToMove, lastMove, tally);
   }
 }
 

@@ -5,7 +5,6 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -88,23 +87,124 @@ constexpr Move MoveFromWord(std::uint32_t word) {
               std::uint8_t(word >> 24)};
 }
 
-// The men as words of squares, bit 8 * (rank - 1) + (file - 1): a1 is bit 0, h1 bit 7, h8
-// bit 63, so the set bits taken lowest first visit the squares in the order of the walk from
-// a1 to h8. The search keeps them in its node record, up to date with every move it makes.
-struct Occupancy {
-  std::uint64_t White;  // white-coded men
-  std::uint64_t Black;  // black-coded men
-  std::uint64_t Pawns;  // the pawns of both colours
+// ---------------------------------------------------------------------------------------------
+// Bitboards: words of squares, one bit per playing square, numbered rank by rank from a1. The
+// square on rank r and file f has bit 8 * (r - 1) + (f - 1): a1 is bit 0, h1 bit 7, a2 bit 8,
+// h8 bit 63. So a rank up is 8 bits on and a file to the right one bit on, and the set bits
+// taken lowest first visit the squares in the order of the walk from a1 to h8 that every move
+// list and the evaluation's scan follow. Every word of squares in the engine uses this layout;
+// the steps below say in words what a shift does to it.
+using Bitboard = std::uint64_t;
 
+struct SquareBitTable {
+  Bitboard bits[120]{};
+};
+constexpr SquareBitTable MakeSquareBits() {
+  SquareBitTable table;
+  for (int rank = 1; rank <= 8; ++rank) {
+    for (int file = 1; file <= 8; ++file) {
+      table.bits[10 * rank + 10 + file] = Bitboard{1} << (8 * (rank - 1) + file - 1);
+    }
+  }
+  return table;
+}
+inline constexpr SquareBitTable SquareBits = MakeSquareBits();
+// A square's bit (square 0..119); none for the squares around the playing area.
+constexpr Bitboard SquareBit(int square) { return SquareBits.bits[square]; }
+// The square of a bit (0..63) and its rank (1..8).
+constexpr int BitSquare(int bit) { return 21 + 10 * (bit >> 3) + (bit & 7); }
+constexpr int BitRank(int bit) { return (bit >> 3) + 1; }
+// The lowest set bit's square; the word must not be empty.
+inline int FirstSquare(Bitboard bits) { return BitSquare(std::countr_zero(bits)); }
+
+constexpr Bitboard RankBits(int rank) { return Bitboard{0xFF} << 8 * (rank - 1); }     // 1..8
+constexpr Bitboard FileBits(int file) { return 0x0101010101010101ull << (file - 1); }  // 1..8
+constexpr Bitboard FileABits = FileBits(1);
+constexpr Bitboard FileHBits = FileBits(8);
+constexpr Bitboard DarkSquareBits = 0xAA55AA55AA55AA55ull;  // a1 is dark
+
+// Every man of the word one step on; a step off the board drops the man. Up is towards rank 8,
+// left towards the a-file.
+constexpr Bitboard RankUp(Bitboard bits) { return bits << 8; }
+constexpr Bitboard RankDown(Bitboard bits) { return bits >> 8; }
+constexpr Bitboard UpLeft(Bitboard bits) { return (bits << 7) & ~FileHBits; }
+constexpr Bitboard UpRight(Bitboard bits) { return (bits << 9) & ~FileABits; }
+constexpr Bitboard DownLeft(Bitboard bits) { return (bits >> 9) & ~FileHBits; }
+constexpr Bitboard DownRight(Bitboard bits) { return (bits >> 7) & ~FileABits; }
+
+// The number of set bits, in plain operations: the processors the package must run on may lack
+// the instruction, and the library's fallback is a call.
+constexpr int CountBits(Bitboard bits) {
+  constexpr Bitboard ones = 0x0101010101010101ull;
+  bits -= bits >> 1 & 0x55 * ones;
+  bits = (bits & 0x33 * ones) + (bits >> 2 & 0x33 * ones);
+  bits = (bits + (bits >> 4)) & 0x0F * ones;
+  return static_cast<int>((bits * ones) >> 56);
+}
+// The same, one loop round per bit: the cheaper count for words that nearly always hold none or
+// one.
+constexpr int CountFewBits(Bitboard bits) {
+  int count = 0;
+  for (; bits != 0; bits &= bits - 1) ++count;
+  return count;
+}
+
+// What a man reaches from a square (0..98) on an empty board: each ray to the edge, and the
+// knight's and the king's eight steps. A walk that
+// looks only for captures passes over a ray or man whose reach holds no enemy man.
+struct ReachTables {
+  Bitboard Ray[8][99];
+  Bitboard Knight[99];
+  Bitboard King[99];
+};
+extern const ReachTables EmptyBoardReach;
+// The eight ray steps in the order of the table's rows.
+inline constexpr int RaySteps[8] = {-11, -10, -9, -1, 1, 9, 10, 11};
+constexpr int RayRow(int step) {
+  int row = 0;
+  while (row < 8 && RaySteps[row] != step) ++row;
+  return row;
+}
+template <int step>
+Bitboard RayReach(int square) {
+  constexpr int row = RayRow(step);
+  static_assert(row < 8, "not a ray step");
+  return EmptyBoardReach.Ray[row][square];
+}
+inline Bitboard KnightReach(int square) { return EmptyBoardReach.Knight[square]; }
+inline Bitboard KingReach(int square) { return EmptyBoardReach.King[square]; }
+
+// The men of a position as bitboards. The search keeps them in its node record, up to date with
+// every move it makes; the evaluation and the move walks read them there.
+struct Occupancy {
+  Bitboard White;  // white-coded men
+  Bitboard Black;  // black-coded men
+  Bitboard Pawns;  // the pawns of both colours
+
+  constexpr Bitboard WhitePawns() const { return White & Pawns; }
+  constexpr Bitboard BlackPawns() const { return Black & Pawns; }
   friend constexpr bool operator==(const Occupancy&, const Occupancy&) = default;
 };
+
+// The words read off the board, and the men of one colour alone (the cheaper read).
+Occupancy BoardOccupancy(const Position& position);
+Bitboard MenOfColour(const Position& position, int colour);
+// Writes into the words what now stands on the square.
+inline void PlaceOnOccupancy(Occupancy& men, int square, PieceCode code) {
+  const Bitboard bit = SquareBit(square);
+  const auto bitIf = [bit](bool on) { return bit & (Bitboard{0} - on); };
+  men.White = (men.White & ~bit) | bitIf(IsWhitePiece(code));
+  men.Black = (men.Black & ~bit) | bitIf(IsBlackPiece(code));
+  men.Pawns = (men.Pawns & ~bit) | bitIf(code == WhitePawn || code == BlackPawn);
+}
 
 // ---------------------------------------------------------------------------------------------
 // The search's node record, shared with the evaluation, which fills its evaluation fields.
 
 // The search's per-node record, copied from parent to child with the Position. It carries what
-// must follow the path incrementally: the key, the depth-rule counters, material, the cached
-// pawn-structure fields and the evaluation fields. All scores are from the white-coded side.
+// must follow the path incrementally: the key, the depth-rule counters, material, the men as
+// bitboards (Men), the cached pawn-structure fields and the evaluation fields. All scores are
+// from the white-coded side.
 // StaticScore is the node's static score (kept apart by name from a node's running result).
 struct NodeState {
   std::uint64_t HashKey;
@@ -147,68 +247,8 @@ struct NodeState {
   std::int32_t LightBishopsWhite;
   std::int32_t DarkBishopsBlack;
   std::int32_t LightBishopsBlack;
-  std::uint64_t PawnsWhite;
-  std::uint64_t PawnsBlack;
   Occupancy Men;
 };
-
-// ---------------------------------------------------------------------------------------------
-// Board walks eight squares at a time. RankBytes reads the codes of rank 1..8 (files a..h in
-// bytes 0..7); the masks set bit 7 of each byte whose square passes; MaskSquare gives the square
-// of the lowest set bit. Taking the ranks upward and each mask lowest bit first visits the
-// squares in the order of a walk from a1 to h8.
-inline std::uint64_t RankBytes(const Position& position, int rank) {
-  const PieceCode* first = position.Board + 10 * rank + 11;
-  std::uint64_t bytes = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(&bytes, first, sizeof bytes);
-  } else {
-    for (int i = 7; i >= 0; --i) bytes = bytes << 8 | first[i];
-  }
-  return bytes;
-}
-constexpr std::uint64_t EachByte(std::uint8_t value) { return 0x0101010101010101ull * value; }
-// Every code is below 128, so adding 127 to a byte that differs from the colour carries into
-// its top bit.
-constexpr std::uint64_t ColourMask(std::uint64_t bytes, int colour) {
-  const std::uint64_t differs = (bytes & EachByte(3)) ^ EachByte(std::uint8_t(colour));
-  return ~(differs + EachByte(0x7F)) & EachByte(0x80);
-}
-inline int MaskSquare(int rank, std::uint64_t mask) {
-  return 10 * rank + 11 + (std::countr_zero(mask) >> 3);
-}
-
-struct SquareBitTable {
-  std::uint64_t bits[120]{};
-};
-constexpr SquareBitTable MakeSquareBits() {
-  SquareBitTable table;
-  for (int rank = 1; rank <= 8; ++rank) {
-    for (int file = 1; file <= 8; ++file) {
-      table.bits[10 * rank + 10 + file] = std::uint64_t{1} << (8 * (rank - 1) + file - 1);
-    }
-  }
-  return table;
-}
-inline constexpr SquareBitTable OccupancyBits = MakeSquareBits();
-// A square's bit; none for the squares around the playing area.
-constexpr std::uint64_t OccupancyBit(int square) { return OccupancyBits.bits[square]; }
-constexpr int OccupancySquare(int bit) { return 21 + 10 * (bit >> 3) + (bit & 7); }
-// The lowest set bit's square.
-inline int FirstSquare(std::uint64_t bits) { return OccupancySquare(std::countr_zero(bits)); }
-constexpr std::uint64_t FileABits = EachByte(0x01);
-constexpr std::uint64_t FileHBits = EachByte(0x80);
-
-// The words read off the board.
-Occupancy BoardOccupancy(const Position& position);
-// Writes into the words what now stands on the square.
-inline void PlaceOnOccupancy(Occupancy& men, int square, PieceCode code) {
-  const std::uint64_t bit = OccupancyBit(square);
-  const auto bitIf = [bit](bool on) { return bit & (std::uint64_t{0} - on); };
-  men.White = (men.White & ~bit) | bitIf(IsWhitePiece(code));
-  men.Black = (men.Black & ~bit) | bitIf(IsBlackPiece(code));
-  men.Pawns = (men.Pawns & ~bit) | bitIf(code == WhitePawn || code == BlackPawn);
-}
 
 // ---------------------------------------------------------------------------------------------
 // Orientation and global positions.
@@ -221,16 +261,14 @@ extern Position GameStartPosition;
 // Geometry and piece tables, built once at start-up. Tables indexed by a square difference are
 // stored with difference 0 in the middle; use the accessors.
 constexpr int DifferenceOffset = 77;
-extern const std::int8_t KnightOffsets[8];  // 8, 19, 21, 12, -8, -19, -21, -12
-extern const std::int8_t KingOffsets[8];    // 9, 10, 11, 1, -9, -10, -11, -1
+inline constexpr std::int8_t KnightOffsets[8] = {8, 19, 21, 12, -8, -19, -21, -12};
+inline constexpr std::int8_t KingOffsets[8] = {9, 10, 11, 1, -9, -10, -11, -1};
 extern int RankOf[128];
 extern int FileOf[128];
 extern int EdgeClass[128];
 extern int PieceWeight[PieceCodeCount];
 extern int PieceIndex[PieceCodeCount];
 extern int Square64[99];
-extern Move KnightMoves[99][8];
-extern Move KingMoves[99][8];
 extern int RayDirectionTable[2 * DifferenceOffset + 1];
 extern int KnightStepTable[2 * DifferenceOffset + 1];
 extern int KingStepTable[2 * DifferenceOffset + 1];
@@ -243,11 +281,11 @@ extern Move ListStartMove;
 extern Move CastleMoves[4];  // 25->27, 25->23, 95->97, 95->93, Kind 110
 
 // Start-up builders, in start-up order.
-// InitBoardTables: PieceWeight, ListStartMove, CastleMoves, EmptyBoard, KnightMoves, KingMoves,
-// RankOf, FileOf, EdgeClass, StartPosition, GamePosition and the three difference tables. It
-// also sets EngineHasWhite to true (the early start-up value); the game defaults set later at
-// start-up give the engine Black. The evaluation's own tables are built by its own routine,
-// called right after this one.
+// InitBoardTables: PieceWeight, ListStartMove, CastleMoves, EmptyBoard, RankOf, FileOf,
+// EdgeClass, StartPosition, GamePosition and the three difference tables. It also sets
+// EngineHasWhite to true (the early start-up value); the game defaults set later at start-up
+// give the engine Black. The evaluation's own tables are built by its own routine, called right
+// after this one.
 // InitHashKeys (after the settings file): RandomState := 1001, PieceIndex, Square64, the
 // platform's random seed, PieceSquareKeys.
 void InitBoardTables();

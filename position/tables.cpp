@@ -10,15 +10,10 @@ Position StartPosition;
 Position GamePosition;
 Position GameStartPosition;
 
-const std::int8_t KnightOffsets[8] = {8, 19, 21, 12, -8, -19, -21, -12};
-const std::int8_t KingOffsets[8] = {9, 10, 11, 1, -9, -10, -11, -1};
-
 int RankOf[128];
 int FileOf[128];
 int EdgeClass[128];
 int PieceWeight[PieceCodeCount];
-Move KnightMoves[99][8];
-Move KingMoves[99][8];
 int RayDirectionTable[2 * DifferenceOffset + 1];
 int KnightStepTable[2 * DifferenceOffset + 1];
 int KingStepTable[2 * DifferenceOffset + 1];
@@ -45,29 +40,12 @@ void BuildConstantMoves() {
   CastleMoves[3] = Move{95, 93, KindSpecial, 0};
 }
 
-// Eight step words per square, one per offset in table order; a step leaving the board leaves
-// a gap (NoMove) so that the generator can copy the eight words as a block.
-void BuildStepMoves(Move (&table)[99][8], const std::int8_t (&offsets)[8]) {
-  for (int square = 0; square < 99; ++square) {
-    for (int i = 0; i < 8; ++i) {
-      table[square][i] = NoMove;
-      if (!IsPlayingSquare(square)) continue;
-      const int target = square + offsets[i];  // 0..119 for a playing square
-      if (EmptyBoard.Board[target] == Empty) {
-        table[square][i] = Move{std::uint8_t(square), std::uint8_t(target), KindStepTarget, 0};
-      }
-    }
-  }
-}
-
 void BuildEmptyBoard() {
   auto* bytes = reinterpret_cast<std::uint8_t*>(&EmptyBoard);
   for (int index = 0; index < 128; ++index)
     bytes[index] = IsPlayingSquare(index) ? Empty : OffBoard;
   EmptyBoard.Board[20] = EdgeSentinel;
   EmptyBoard.Board[99] = EdgeSentinel;
-  BuildStepMoves(KnightMoves, KnightOffsets);
-  BuildStepMoves(KingMoves, KingOffsets);
   EmptyBoard.CastleWhite = 0;
   EmptyBoard.CastleBlack = 0;
   EmptyBoard.EpSquare = 0;

@@ -1,94 +1,40 @@
 // The move lists of a search node in one walk over the board: every capture goes straight into
-// the ordered capture list, every quiet move into the raw list. The result is what the raw
-// generator of position/ followed by a pass that moves its captures out would give, entry for
-// entry; the engine's move order, and with it every search decision, depends on that.
-#include <bit>
+// the ordered capture list, every quiet move into the raw list. The walk is the one of the raw
+// generator of position/ (move_order.h), so the result is what that generator followed by a pass
+// that moves its captures out would give, entry for entry; the engine's move order, and with it
+// every search decision, depends on that.
 #include <cassert>
 
 #include "eval/eval.h"
+#include "position/move_order.h"
 #include "search/search.h"
 
 namespace korvel {
 
 namespace {
 
-// The directions are those of the raw generator, in its order: bishops -9, -11, 9, 11; rooks
-// -10, -1, 1, 10; queens both, the bishop's first; knights and kings in the order of
-// KnightOffsets and KingOffsets.
-
-// What differs between the colours; the white-coded side moves towards higher squares.
-struct NodeSide {
-  PieceCode Pawn, Knight, Bishop, Rook, Queen;
-  int Colour, EnemyColour;
-  int Forward;
-  int PromotionRank;
-  int DoubleStepRank;
-  int Home;                         // the king's castling square
-  PieceCode Promotions[4];          // in list order
-  int CaptureFirst, CaptureSecond;  // a pawn's capture targets, in list order
-  int EnPassantFirst;               // side of the en-passant square looked at first
-};
-constexpr NodeSide WhiteSide{
-    WhitePawn,  WhiteKnight, WhiteBishop, WhiteRook,
-    WhiteQueen, WhiteColour, BlackColour, 10,
-    7,          2,           25,          {WhiteBishop, WhiteKnight, WhiteRook, WhiteQueen},
-    9,          11,          -1};
-constexpr NodeSide BlackSide{
-    BlackPawn,   BlackKnight, BlackBishop,
-    BlackRook,   BlackQueen,  BlackColour,
-    WhiteColour, -10,         2,
-    7,           95,          {BlackBishop, BlackKnight, BlackRook, BlackQueen},
-    -9,          -11,         1};
-
-// Words of squares as the node record's Men, for the capture-only lists: what a piece's rays and
-// steps can reach. A ray or step set that meets no enemy man yields no capture, so it is not
-// looked at.
-constexpr int RayDirections[8] = {-9, -11, 9, 11, -10, -1, 1, 10};
-constexpr int RayIndex(int step) {
-  int index = 0;
-  while (RayDirections[index] != step) ++index;
-  return index;
-}
-struct ReachMasks {
-  std::uint64_t ray[8][99]{};
-  std::uint64_t knight[99]{};
-  std::uint64_t king[99]{};
-};
-constexpr ReachMasks MakeReachMasks() {
-  constexpr int knightOffsets[8] = {8, 19, 21, 12, -8, -19, -21, -12};
-  ReachMasks masks;
-  for (int s = 21; s <= 98; ++s) {
-    if (!IsPlayingSquare(s)) continue;
-    for (int d = 0; d < 8; ++d) {
-      for (int t = s + RayDirections[d]; IsPlayingSquare(t); t += RayDirections[d]) {
-        masks.ray[d][s] |= OccupancyBit(t);
-      }
-      const int step = s + RayDirections[d], jump = s + knightOffsets[d];
-      if (IsPlayingSquare(step)) masks.king[s] |= OccupancyBit(step);
-      if (IsPlayingSquare(jump)) masks.knight[s] |= OccupancyBit(jump);
-    }
-  }
-  return masks;
-}
-constexpr ReachMasks Reach = MakeReachMasks();
-
 // Which lists a walk fills: both, the captures alone (capture-only nodes, and a full-width
 // node's captures before its quiet moves), or the quiet moves alone (once a full-width node
 // needs them; most are finished by then).
 enum class Lists { Both, Captures, Quiets };
-constexpr bool WithQuiets(Lists lists) { return lists != Lists::Captures; }
-constexpr bool WithCaptures(Lists lists) { return lists != Lists::Quiets; }
 
-// Both lists while they are filled. Each takes no more entries once full: only a board no game
-// can reach fills one.
-struct NodeListWriter {
+// The walk's sink: both lists while they are filled. Each takes no more entries once full: only
+// a board no game can reach fills one.
+template <const SideCodes& side, Lists lists>
+struct NodeSink {
   const PieceCode* board;
   const TriedMoves& tried;
-  Move* quiet;                // where the next raw entry goes
-  Move* const quietEnd;       // one past the raw list
-  CaptureEntry* pairs;        // pairs 1..top, ascending by value
-  std::uint64_t enemies = 0;  // the enemy men's squares, for capture-only lists
+  Move* quiet;           // where the next raw entry goes
+  Move* const quietEnd;  // one past the raw list
+  CaptureEntry* pairs;   // pairs 1..top, ascending by value
+  Bitboard enemies = 0;  // the enemy men, for capture-only lists
   int top = 0;
+
+  static constexpr bool WithQuiets() { return lists != Lists::Captures; }
+  static constexpr bool WithCaptures() { return lists != Lists::Quiets; }
+  static constexpr bool WithEnPassant() { return WithCaptures(); }
+  // A capture-only walk passes over a ray or man that reaches no enemy man.
+  bool Reaches(Bitboard reach) const { return WithQuiets() || (enemies & reach) != 0; }
 
   void Quiet(int from, int to, std::int8_t kind, PieceCode promo = 0) {
     if (quiet < quietEnd) *quiet++ = Move{std::uint8_t(from), std::uint8_t(to), kind, promo};
@@ -108,149 +54,70 @@ struct NodeListWriter {
     pairs[slot].CaptureMove = capture;
     pairs[slot].Value = value;
   }
-  void PawnCapture(int from, int to, bool promotes, const PieceCode (&promotions)[4]) {
-    if (promotes) {
-      for (const PieceCode piece : promotions) Capture(from, to, piece);
-    } else {
+  // The capture of a man that stays what it is. Kept out of the walk: it is met far less
+  // often than the rays and steps that look for it.
+  [[gnu::noinline]] void Capture(int from, int to) {
+    Capture(from, to, KindCapture, 0, 64 * MaterialValue[board[to]] - MaterialValue[board[from]]);
+  }
+
+  void PawnPush(int from, int to, PieceCode promo) { Quiet(from, to, KindPawnTarget, promo); }
+  void PawnCapture(int from, int to, PieceCode promo) {
+    if (promo == 0) {
       Capture(from, to);
+    } else {
+      Capture(from, to, KindCapture, promo,
+              64 * MaterialValue[board[to]] - MaterialValue[board[from]] + MaterialValue[promo]);
     }
   }
-  void Capture(int from, int to, PieceCode promo = 0) {
-    Capture(from, to, KindCapture, promo,
-            64 * MaterialValue[board[to]] - MaterialValue[board[from]] + MaterialValue[promo]);
-  }
-
-  // A ray: the capture at its end, then the quiet squares before it as one entry.
-  template <Lists lists, int step>
-  void Ray(int from, int enemyColour) {
-    if (lists == Lists::Captures && (enemies & Reach.ray[RayIndex(step)][from]) == 0) return;
-    int to = from + step;
-    while (board[to] == Empty) to += step;
-    if (WithCaptures(lists) && (board[to] & 3) == enemyColour) Capture(from, to);
-    if (WithQuiets(lists) && to - step != from) Quiet(from, to - step, step);
-  }
-  // A piece's rays or steps in list order, each direction a constant of its own code.
-  template <Lists lists, int... steps>
-  void Rays(int from, int enemyColour) {
-    (Ray<lists, steps>(from, enemyColour), ...);
-  }
-
-  template <Lists lists, int offset>
-  void Step(int from, int enemyColour) {
+  template <int offset>
+  void Step(int from) {
     const int to = from + offset;
     const PieceCode code = board[to];
     if (code == Empty) {
-      if (WithQuiets(lists)) Quiet(from, to, KindStepTarget);
-    } else if (WithCaptures(lists) && (code & 3) == enemyColour) {
+      if (WithQuiets()) Quiet(from, to, KindStepTarget);
+    } else if (WithCaptures() && (code & 3) == side.EnemyColour) {
       Capture(from, to);
     }
   }
-  template <Lists lists, int... offsets>
-  void Steps(int from, int enemyColour) {
-    (Step<lists, offsets>(from, enemyColour), ...);
+  // A ray: the capture at its end, then the quiet squares before it as one entry.
+  template <int step>
+  void Ray(int from, int to) {
+    if (WithCaptures() && (board[to] & 3) == side.EnemyColour) Capture(from, to);
+    if (WithQuiets() && to - step != from) Quiet(from, to - step, step);
   }
+  void Castle(int from, int to) { Quiet(from, to, KindSpecial); }
+  void EnPassant(int from, int to) { Capture(from, to, KindEnPassant, 0, 0); }
 };
 
 // The quiet list comes out the same whether it is walked with the captures or alone, and so
 // does the capture list; only the lists asked for are written (a quiet walk has no capture
 // list: captures is null).
-template <const NodeSide& side, Lists lists>
+template <const SideCodes& side, Lists lists>
 void Generate(const Position& position, const Occupancy& men, const TriedMoves& tried,
               RawMoveList& raw, CaptureList* captures) {
+  using Sink = NodeSink<side, lists>;
   assert(men == BoardOccupancy(position));
-  constexpr bool includeQuiet = WithQuiets(lists);
   constexpr bool white = side.Colour == WhiteColour;
-  const PieceCode* board = position.Board;
   raw.Entries[0] = ListStartMove;
   CaptureEntry* pairs = nullptr;
-  if constexpr (WithCaptures(lists)) {
+  if constexpr (Sink::WithCaptures()) {
     pairs = captures->Pairs;
     pairs[0] = CaptureEntry{ListStartMove, 0};
   }
-  NodeListWriter out{board, tried, raw.Entries + 1, raw.Entries + RawListSize, pairs};
-  std::uint64_t own = white ? men.White : men.Black;
-  if constexpr (!includeQuiet) {
+  Sink out{position.Board, tried, raw.Entries + 1, raw.Entries + RawListSize, pairs};
+  Bitboard own = white ? men.White : men.Black;
+  if constexpr (!Sink::WithQuiets()) {
     // Only captures are wanted: a pawn with no enemy man diagonally ahead has none (en passant
-    // comes at the end of the list), so it is left out of the walk. A rank up is 8 bits on.
-    const std::uint64_t enemies = white ? men.Black : men.White;
+    // comes at the end of the list), so it is left out of the walk.
+    const Bitboard enemies = white ? men.Black : men.White;
     out.enemies = enemies;
-    const std::uint64_t pawns = own & men.Pawns;
-    const std::uint64_t taking =
-        white ? ((enemies >> 9) & ~FileHBits) | ((enemies >> 7) & ~FileABits)
-              : ((enemies << 9) & ~FileABits) | ((enemies << 7) & ~FileHBits);
+    const Bitboard pawns = own & men.Pawns;
+    const Bitboard taking =
+        white ? DownLeft(enemies) | DownRight(enemies) : UpLeft(enemies) | UpRight(enemies);
     own &= ~pawns | taking;
   }
-  for (; own != 0; own &= own - 1) {
-    const int bit = std::countr_zero(own);
-    const int s = OccupancySquare(bit), rank = (bit >> 3) + 1;
-    switch (board[s]) {
-      case side.Pawn: {
-        const bool promotes = rank == side.PromotionRank;
-        const int ahead = s + side.Forward;
-        if (includeQuiet && board[ahead] == Empty) {
-          if (promotes) {
-            for (const PieceCode piece : side.Promotions) {
-              out.Quiet(s, ahead, KindPawnTarget, piece);
-            }
-          } else {
-            out.Quiet(s, ahead, KindPawnTarget);
-            if (rank == side.DoubleStepRank && board[ahead + side.Forward] == Empty) {
-              out.Quiet(s, ahead + side.Forward, KindPawnTarget);
-            }
-          }
-        }
-        if constexpr (WithCaptures(lists)) {
-          const int first = s + side.CaptureFirst, second = s + side.CaptureSecond;
-          if ((board[first] & 3) == side.EnemyColour) {
-            out.PawnCapture(s, first, promotes, side.Promotions);
-          }
-          if ((board[second] & 3) == side.EnemyColour) {
-            out.PawnCapture(s, second, promotes, side.Promotions);
-          }
-        }
-        break;
-      }
-      case side.Knight:
-        if (includeQuiet || (out.enemies & Reach.knight[s]) != 0) {
-          out.template Steps<lists, 8, 19, 21, 12, -8, -19, -21, -12>(s, side.EnemyColour);
-        }
-        break;
-      case side.Bishop:
-        out.template Rays<lists, -9, -11, 9, 11>(s, side.EnemyColour);
-        break;
-      case side.Rook:
-        out.template Rays<lists, -10, -1, 1, 10>(s, side.EnemyColour);
-        break;
-      case side.Queen:
-        out.template Rays<lists, -9, -11, 9, 11, -10, -1, 1, 10>(s, side.EnemyColour);
-        break;
-      default:
-        if (includeQuiet || (out.enemies & Reach.king[s]) != 0) {
-          out.template Steps<lists, 9, 10, 11, 1, -9, -10, -11, -1>(s, side.EnemyColour);
-        }
-        break;
-    }
-  }
-  if (includeQuiet) {
-    // Castling candidates: the long one first, each only with the squares between king and rook
-    // empty.
-    const int rights = side.Colour == WhiteColour ? position.CastleWhite : position.CastleBlack;
-    const int home = side.Home;
-    const bool shortFree = board[home + 1] == Empty && board[home + 2] == Empty;
-    const bool longFree =
-        board[home - 1] == Empty && board[home - 2] == Empty && board[home - 3] == Empty;
-    if (rights >= CastleLong && longFree) out.Quiet(home, home - 2, KindSpecial);
-    if ((rights == CastleShort || rights > CastleLong) && shortFree) {
-      out.Quiet(home, home + 2, KindSpecial);
-    }
-  }
-  if constexpr (WithCaptures(lists)) {
-    const int ep = position.EpSquare;
-    if (ep != 0 && IsPlayingSquare(ep)) {
-      for (const int from : {ep + side.EnPassantFirst, ep - side.EnPassantFirst}) {
-        if (board[from] == side.Pawn) out.Capture(from, ep + side.Forward, KindEnPassant, 0, 0);
-      }
-    }
+  WalkMoves<side>(position, own, out);
+  if constexpr (Sink::WithCaptures()) {
     captures->Cursor = out.top;
     captures->SavedCursor = out.top;
   }
@@ -264,14 +131,14 @@ void GenerateNodeMoves(const Position& position, const Occupancy& men, bool whit
                        CaptureList& captures) {
   if (whiteToMove) {
     if (includeQuiet) {
-      Generate<WhiteSide, Lists::Both>(position, men, tried, raw, &captures);
+      Generate<WhiteCoded, Lists::Both>(position, men, tried, raw, &captures);
     } else {
-      Generate<WhiteSide, Lists::Captures>(position, men, tried, raw, &captures);
+      Generate<WhiteCoded, Lists::Captures>(position, men, tried, raw, &captures);
     }
   } else if (includeQuiet) {
-    Generate<BlackSide, Lists::Both>(position, men, tried, raw, &captures);
+    Generate<BlackCoded, Lists::Both>(position, men, tried, raw, &captures);
   } else {
-    Generate<BlackSide, Lists::Captures>(position, men, tried, raw, &captures);
+    Generate<BlackCoded, Lists::Captures>(position, men, tried, raw, &captures);
   }
 }
 
@@ -285,9 +152,9 @@ void GenerateQuietMoves(const Position& position, const Occupancy& men, bool whi
                         RawMoveList& raw) {
   static const TriedMoves noneTried;  // only captures are checked against tried moves
   if (whiteToMove) {
-    Generate<WhiteSide, Lists::Quiets>(position, men, noneTried, raw, nullptr);
+    Generate<WhiteCoded, Lists::Quiets>(position, men, noneTried, raw, nullptr);
   } else {
-    Generate<BlackSide, Lists::Quiets>(position, men, noneTried, raw, nullptr);
+    Generate<BlackCoded, Lists::Quiets>(position, men, noneTried, raw, nullptr);
   }
 }
 

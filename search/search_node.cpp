@@ -541,7 +541,6 @@ bool Node::Evaluation() {
       st_.EscortedPassers = 0;
       sumFrozen = true;
     } else {
-      if (pawnMoved_) UpdatePawnBitboards(move_, captured_, st_, pos_);
       Evaluate(pos_, st_, side_, move_, pawnMoved_, ply_ <= 4 || depthUsed_ < IterationDepth);
     }
     if (ply_ == 2 && RootMoveRules(pos_, st_, move_, inCheck_, score_)) return false;

@@ -12,9 +12,9 @@ namespace {
 
 constexpr int Sq(char file, int rank) { return (rank + 1) * 10 + (file - 'a' + 1); }
 
-std::uint64_t Bits(std::initializer_list<int> squares) {
-  std::uint64_t bits = 0;
-  for (const int s : squares) bits |= SquareBit[s];
+Bitboard Bits(std::initializer_list<int> squares) {
+  Bitboard bits = 0;
+  for (const int s : squares) bits |= SquareBit(s);
   return bits;
 }
 
@@ -42,10 +42,6 @@ TEST(EvalTables, SquareDistanceIsKingDistance) {
 }
 
 TEST(EvalTables, PawnMasks) {
-  EXPECT_EQ(SquareBit[Sq('a', 1)], std::uint64_t{1});
-  EXPECT_EQ(SquareBit[Sq('a', 2)], std::uint64_t{2});
-  EXPECT_EQ(SquareBit[Sq('b', 1)], std::uint64_t{1} << 8);
-  EXPECT_EQ(SquareBit[Sq('h', 8)], std::uint64_t{1} << 63);
   for (char file = 'a'; file <= 'h'; ++file) {
     EXPECT_EQ(NorthSpan[Sq(file, 7)], 0u);
     EXPECT_EQ(PassedMaskWhite[Sq(file, 7)], 0u);

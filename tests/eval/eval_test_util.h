@@ -91,7 +91,7 @@ inline Position MakePosition(std::string_view placement, int castleWhite = 0, in
   return position;
 }
 
-// The root record as the game loop fills it: material, bishop colours and pawn bitboards.
+// The root record as the game loop fills it: material, bishop colours and the men as bitboards.
 inline NodeState MaterialState(const Position& position) {
   NodeState state{};
   for (int s = 21; s <= 98; ++s) {

@@ -1,4 +1,4 @@
-// Pawn bitboards, the pawn-structure pass, the passed-pawn pass and the pawn caching.
+// The pawn-structure pass, the passed-pawn pass and the pawn caching.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -22,71 +22,6 @@ class PawnTest : public ::testing::Test {
     CastlingReadyBlack = false;
   }
 };
-
-struct UpdateCase {
-  const char* name;
-  const char* before;
-  const char* after;
-  Move move;
-  PieceCode captured;
-};
-
-TEST_F(PawnTest, UpdateMatchesRebuild) {
-  const UpdateCase cases[] = {
-      {"double step", "4k3/8/8/8/8/8/4P3/4K3", "4k3/8/8/8/4P3/8/8/4K3", {35, 55, KindQuiet, 0}, 0},
-      {"pawn takes pawn",
-       "4k3/8/8/3p4/4P3/8/8/4K3",
-       "4k3/8/8/3P4/8/8/8/4K3",
-       {55, 64, KindCapture, 0},
-       BlackPawn},
-      {"en passant",
-       "4k3/8/8/3pP3/8/8/8/4K3",
-       "4k3/8/3P4/8/8/8/8/4K3",
-       {65, 74, KindEnPassant, 0},
-       BlackPawn},
-      {"promotion with capture",
-       "3r1k2/4P3/8/8/8/8/8/4K3",
-       "3Q1k2/8/8/8/8/8/8/4K3",
-       {85, 94, KindCapture, WhiteQueen},
-       BlackRook},
-      {"knight takes pawn",
-       "4k3/8/8/3p4/8/4N3/8/4K3",
-       "4k3/8/8/3N4/8/8/8/4K3",
-       {45, 64, KindCapture, 0},
-       BlackPawn},
-      {"black pawn takes pawn",
-       "4k3/8/8/3p4/4P3/8/8/4K3",
-       "4k3/8/8/8/4p3/8/8/4K3",
-       {64, 55, KindCapture, 0},
-       WhitePawn},
-      {"black en passant",
-       "4k3/8/8/8/3pP3/8/8/4K3",
-       "4k3/8/8/8/8/4p3/8/4K3",
-       {54, 45, KindEnPassant, 0},
-       WhitePawn},
-      {"black promotion",
-       "4k3/8/8/8/8/8/p7/4K3",
-       "4k3/8/8/8/8/8/8/q3K3",
-       {31, 21, KindQuiet, BlackQueen},
-       0},
-      {"castling",
-       "4k3/8/8/8/8/8/5PPP/4K2R",
-       "4k3/8/8/8/8/8/5PPP/5RK1",
-       {25, 27, KindCastle, 0},
-       0},
-  };
-  for (const UpdateCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    NodeState state{};
-    BuildBitboards(state, MakePosition(c.before));
-    const Position after = MakePosition(c.after);
-    UpdatePawnBitboards(c.move, c.captured, state, after);
-    NodeState rebuilt{};
-    BuildBitboards(rebuilt, after);
-    EXPECT_EQ(state.PawnsWhite, rebuilt.PawnsWhite);
-    EXPECT_EQ(state.PawnsBlack, rebuilt.PawnsBlack);
-  }
-}
 
 struct StructureCase {
   const char* name;

@@ -78,22 +78,6 @@ TEST_F(TablesTest, DifferenceTables) {
   }
 }
 
-TEST_F(TablesTest, StepMovesKeepGapsForStepsOffTheBoard) {
-  // Knight offsets 8, 19, 21, 12, -8, -19, -21, -12 from a1: only c2 (33) and b3 (42) remain.
-  const Move a1[8] = {NoMove, NoMove, M(21, 42, 100), M(21, 33, 100),
-                      NoMove, NoMove, NoMove,         NoMove};
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(KnightMoves[21][i], a1[i]) << i;
-  for (int i = 0; i < 8; ++i) {
-    EXPECT_EQ(KingMoves[55][i], M(55, 55 + KingOffsets[i], KindStepTarget)) << i;
-    EXPECT_EQ(KingMoves[30][i], NoMove) << i;
-    EXPECT_EQ(KnightMoves[0][i], NoMove) << i;
-  }
-  // King on h8 (offsets 9, 10, 11, 1, -9, -10, -11, -1): only h7, g7 and g8 remain.
-  const Move h8[8] = {NoMove, NoMove,         NoMove,         NoMove,
-                      NoMove, M(98, 88, 100), M(98, 87, 100), M(98, 97, 100)};
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(KingMoves[98][i], h8[i]) << i;
-}
-
 TEST_F(TablesTest, PieceWeightsIndicesAndConstantMoves) {
   struct Case {
     PieceCode code;

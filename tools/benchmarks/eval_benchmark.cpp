@@ -82,7 +82,7 @@ Position FromPlacement(const BenchPosition& bench) {
   return position;
 }
 
-// The root record as the game loop builds it: material scan, then the pawn bitboards.
+// The root record as the game loop builds it: material scan, then the men as bitboards.
 NodeState RootState(Position position) {
   NodeState state{};
   ScanRootMaterial(position, state);
