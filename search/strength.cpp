@@ -15,9 +15,9 @@ namespace {
 
 // The rules at measured ratings; a rating between two rows takes the values in between. A weaker
 // player sees less (a slower search), weighs close moves as equal (the margin and the noise) and
-// now and then lets a clearly better move go (the blunders). From club level up neither a
-// recapture nor a mate is let go: the margin there stays below a minor piece and there are no
-// blunders, and a mate's score is beyond any margin.
+// now and then lets a clearly better move go (the blunders, never as much as a piece). From club
+// level up neither a recapture nor a mate is let go: the margin there stays below a minor piece
+// and there are no blunders, and a mate is always played the shortest way.
 struct StrengthRow {
   int Elo;
   int Margin;
@@ -27,11 +27,16 @@ struct StrengthRow {
   int NodesPerSecond;
   int BookMoves;
 };
+// Columns: rating, margin, noise, blunders per thousand moves, blunder margin, nodes a second,
+// book moves.
 constexpr StrengthRow StrengthTable[] = {
-    {1000, 220, 180, 80, 450, 6000, 2},     {1200, 160, 130, 40, 350, 12000, 4},
-    {1400, 110, 90, 0, 0, 25000, 6},        {1600, 70, 60, 0, 0, 60000, 8},
-    {1800, 40, 35, 0, 0, 200000, 12},       {1900, 20, 18, 0, 0, 600000, 16},
-    {FullStrengthElo, 0, 0, 0, 0, 0, 1000},
+    {1000, 220, 180, 60, 260, 6000, 2},  // a beginner who plays on
+    {1200, 160, 130, 30, 200, 12000, 4},
+    {1400, 110, 90, 0, 0, 25000, 6},  // club level: no blunders from here up
+    {1600, 70, 60, 0, 0, 60000, 8},
+    {1800, 40, 35, 0, 0, 200000, 12},
+    {1900, 20, 18, 0, 0, 600000, 16},
+    {FullStrengthElo, 0, 0, 0, 0, 0, 1000},  // the plain engine
 };
 
 constexpr int MateScoreFloor = 31000;  // scores from here up win by force
@@ -79,10 +84,17 @@ int ChooseLine(const RootLine* lines, int count, const StrengthRules& rules) {
   const int best = lines[bestLine].Score;
   // A mate is played the shortest way at every level.
   if (best >= MateScoreFloor) return bestLine;
-  int margin = rules.Margin;
+  // A blunder: any line within the wider margin, as if the player saw no difference.
   if (rules.BlunderPermille > 0 && RandomBelow(1000) < rules.BlunderPermille) {
-    margin = std::max(margin, rules.BlunderMargin);
+    int candidates[MaxMultiPv + 1];
+    int found = 0;
+    for (int i = 1; i <= count; ++i) {
+      if (lines[i].Score >= best - std::max(rules.Margin, rules.BlunderMargin))
+        candidates[found++] = i;
+    }
+    return candidates[RandomBelow(found)];
   }
+  const int margin = rules.Margin;
   int chosen = 1;
   int top = 0;
   bool any = false;
