@@ -1,9 +1,12 @@
 // The engine's clock and time allocation: the time control from the interface, the plan of each
 // move (a target and a hard limit), and the tests by which the deepening loop and the search stop.
 // Every time is a fraction of a day (1.0 = 24 hours), as the platform clock gives it.
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <iterator>
 #include <string_view>
+#include <thread>
 
 #include "game/game.h"
 #include "platform/platform.h"
@@ -44,6 +47,8 @@ constexpr long double CentisecondsPerDay = 8640000;
 constexpr int TimeReportLag = 30;  // centiseconds taken off every "time" report
 constexpr long double MidnightTolerance = 0.001L;
 constexpr int ScoreFloor = -1100;  // below this the engine is lost and may think on
+// The longest wait of a slowed search before it looks at its input again.
+constexpr long double SpeedWaitStep = 0.005L / SecondsPerDay;
 
 // Interfaces end lines with CR LF and pad with blanks; values are read without them.
 std::string_view Trimmed(std::string_view text) {
@@ -333,6 +338,23 @@ bool RootMoveTimeTest() {
   if (RootBest <= IterationScoreAt(IterationDepth - 1) - 15) return false;
   if (Elapsed() + PonderCredit < TargetTime) return false;
   return StopOnTime();
+}
+
+bool HoldSpeed() {
+  const int speed = CurrentStrengthRules().NodesPerSecond;
+  if (speed <= 0 || StopSearch || RecordRootMoves) return false;
+  // The time the nodes so far may take at that speed.
+  const long double due = static_cast<long double>(NodeCount) / speed / SecondsPerDay;
+  while (!StopSearch) {
+    const long double used = Elapsed();
+    if (used >= due) return false;
+    if (ClockOn && !TestMode && used + PonderCredit >= TargetTime) return StopOnTime();
+    const long double wait = std::min(due - used, SpeedWaitStep);
+    std::this_thread::sleep_for(
+        std::chrono::microseconds(static_cast<long long>(wait * SecondsPerDay * 1e6L) + 1));
+    if (FrontEnd.TakeInput != nullptr) FrontEnd.TakeInput();
+  }
+  return true;
 }
 
 bool NodeTimeTest() {

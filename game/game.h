@@ -256,6 +256,8 @@ struct ThinkingReport {
   std::uint64_t Nodes = 0;
   PrincipalLine Line{};  // the root's principal line
   int MoveCount = 0;     // at most this many of its moves are shown (never more than PvLength)
+  // 0 while the interface asks for one line; else the line's number, 1 for the main line.
+  int LineNumber = 0;
 };
 // The thinking as it stands, with at most moveCount moves of the line.
 ThinkingReport CurrentThinking(int moveCount);
@@ -374,5 +376,9 @@ bool TimeTest(Move best);
 // Stops inside the search: each sets StopSearch and StopByTime and returns true when it stopped.
 bool RootMoveTimeTest();  // after each root move (RootMovesSearched already counts it)
 bool NodeTimeTest();      // every 32768 nodes; never during the first pass
+// A limited strength's speed: waits while the search is ahead of its nodes a second (reading the
+// input meanwhile), and stops it when the plan's target has come before the nodes caught up.
+// True when it stopped the search. Never during the first pass.
+bool HoldSpeed();
 
 }  // namespace korvel

@@ -136,6 +136,7 @@ ThinkingReport CurrentThinking(int moveCount) {
   report.Nodes = NodeCount;
   report.Line = RootPV;
   report.MoveCount = moveCount < PvLength ? moveCount : PvLength;
+  report.LineNumber = MultiPvCount > 1 ? 1 : 0;
   return report;
 }
 

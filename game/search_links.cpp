@@ -69,7 +69,22 @@ void NewBestMove() {
 // The first pass fixed the reply (book, forced reply or stored win): its thinking.
 void ReplyDecided() { ReportThinking(2); }
 
-bool ConsultBook() { return BookOn && BookLookup(GameRecordCount, BookHints, PureBook) != NoMove; }
+// A limited strength leaves the book after its first few moves.
+bool ConsultBook() {
+  return BookOn && EngineMoveCount < CurrentStrengthRules().BookMoves &&
+         BookLookup(GameRecordCount, BookHints, PureBook) != NoMove;
+}
+
+// Line k of the iteration for an interface that asked for that many.
+void LineFound(int line) {
+  if (line > MultiPvCount || FrontEnd.ReportThinking == nullptr) return;
+  ThinkingReport report = CurrentThinking(20);
+  report.LineNumber = line;
+  report.Line = RootLines[line].Line;
+  report.Score = RootLines[line].Score;
+  report.IterationScore = RootLines[line].Score;
+  FrontEnd.ReportThinking(report);
+}
 
 }  // namespace
 
@@ -82,8 +97,9 @@ bool PollPoint() {
   if (RecordRootMoves) return false;
   if (TestMode) return NodeTimeTest();
 
-  // 4. The clock.
+  // 4. The clock, and the speed of a limited strength.
   if (NodeTimeTest()) return true;
+  if (HoldSpeed()) return true;
 
   // 5. The opponent's move has arrived during pondering.
   if (Pondering && !CommandLine.empty()) {
@@ -98,8 +114,8 @@ bool PollPoint() {
 }
 
 void InstallGameLinks() {
-  SearchHooks = {PollPoint,   KeepDeepening, RootMoveTimeTest,
-                 NewBestMove, ReplyDecided,  ConsultBook};
+  SearchHooks = {PollPoint,    KeepDeepening, RootMoveTimeTest, NewBestMove,
+                 ReplyDecided, ConsultBook,   LineFound};
 }
 
 }  // namespace korvel

@@ -1,4 +1,5 @@
 // The settings file "korvelinit.txt": where it lies and the two passes that read its keys.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -140,6 +141,10 @@ void ReadGameSettings() {
       KibitzOn = value != 0;
     } else if (key == "CLOG=") {
       ConsoleLogOn = value != 0;
+    } else if (key == "RATE=") {
+      // A chosen strength for interfaces without options: the rating, 0 for full strength.
+      StrengthLimited = value > 0;
+      if (value > 0) StrengthElo = std::clamp(int(value), WeakestElo, FullStrengthElo);
     } else if (key == "GSEL=" && !SecondBuild()) {
       GSEL = value == 0 ? 0 : -1;
     }

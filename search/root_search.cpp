@@ -3,6 +3,7 @@
 // score, until the clock or the depth says stop.
 #include <algorithm>
 
+#include "platform/platform.h"
 #include "search/search.h"
 
 namespace korvel {
@@ -17,6 +18,11 @@ int BookHintsSeen = 0;
 PieceCode RootCaptured = Empty;
 int SavedResultScore = 0;
 PrincipalLine SavedResultLine{};
+int MultiPvCount = 1;
+RootLine RootLines[MaxMultiPv + 1];
+int RootLineCount = 0;
+int SearchingLine = 1;
+std::uint64_t PollMask = PollInterval - 1;
 
 namespace {
 
@@ -136,7 +142,138 @@ bool RunIteration(const Position& root, Move lastMove, const NodeState& rootStat
   return true;
 }
 
+// The lines of the last iteration whose every line was searched: what a limited strength
+// chooses among.
+RootLine CompleteLines[MaxMultiPv + 1];
+int CompleteLineCount = 0;
+
+bool InList(const Move* moves, int count, Move move) {
+  return std::find(moves, moves + count, move) != moves + count;
+}
+
+// A root move that may start the next line: searched at all, and not the move of a line found.
+bool OpenForLine(Move move) {
+  if (move == NoMove) return false;
+  if (AllowedRootMoveCount > 0 && !InList(AllowedRootMoves, AllowedRootMoveCount, move)) {
+    return false;
+  }
+  return !InList(ExcludedRootMoves, ExcludedRootMoveCount, move);
+}
+
+// The values of the main line that the later lines of its iteration must leave as they were.
+struct MainLineValues {
+  PrincipalLine Line = RootPV;
+  PrincipalLine Followed = PreviousPV;
+  int Best = RootBest;
+  int PreviousBest = PrevRootBest;
+  int Alpha = RootAlpha;
+  int Beta = RootBeta;
+  int MovesSearched = RootMovesSearched;
+  void Restore() const {
+    RootPV = Line;
+    PreviousPV = Followed;
+    RootBest = Best;
+    PrevRootBest = PreviousBest;
+    RootAlpha = Alpha;
+    RootBeta = Beta;
+    RootMovesSearched = MovesSearched;
+    ExcludedRootMoveCount = 0;
+    SearchingLine = 1;
+  }
+};
+
+// Lines 2..count of the iteration just settled, each at its depth with the full window and the
+// moves of the lines before it left out. Returns false when a stop command ended it; a stop by
+// the clock keeps the lines done so far.
+bool SearchMoreLines(const Position& root, Move lastMove, const NodeState& rootState, int count) {
+  // Line k of the last iteration, where there is one, is the line to follow for line k.
+  const int previousCount = RootLineCount;
+  RootLines[1] = {RootPV, RootBest};
+  RootLineCount = 1;
+  const MainLineValues main;
+  bool complete = true;
+  for (int k = 2; k <= count; ++k) {
+    ExcludedRootMoves[ExcludedRootMoveCount++] = RootLines[k - 1].Line.Moves[1];
+    SearchingLine = k;
+    RootAlpha = -Infinity;
+    RootBeta = Infinity;
+    PreviousPV = k <= previousCount && OpenForLine(RootLines[k].Line.Moves[1]) ? RootLines[k].Line
+                                                                               : EmptyLine;
+    RootBest = -Infinity;
+    PrincipalLine line = EmptyLine;
+    int score = 0;
+    bool legal = true;
+    SearchNode(root, 0, 0, 0, Infinity, -Infinity, rootState, lastMove, line, score, legal);
+    if (StoppedByCommand()) {
+      main.Restore();
+      return false;
+    }
+    if (StopSearch) {
+      complete = false;
+      break;
+    }
+    // Every move left counted for nothing: the root has no more lines.
+    if (!OpenForLine(RootPV.Moves[1])) break;
+    RootLines[k] = {RootPV, RootBest};
+    RootLineCount = k;
+    if (SearchHooks.LineFound != nullptr) SearchHooks.LineFound(k);
+  }
+  main.Restore();
+  if (complete) {
+    std::copy(RootLines, RootLines + RootLineCount + 1, CompleteLines);
+    CompleteLineCount = RootLineCount;
+  }
+  return true;
+}
+
+// The first pass's best root moves as lines of one move, best first, when no later iteration
+// finished all its lines. Its scores are kept relative to the root's static score; the first
+// pass's best (IterationScores[3]) puts them back on the scale of RootBest.
+int FirstPassLines(RootLine (&lines)[MaxMultiPv + 1], int count) {
+  bool taken[RootMoveListSize + 1] = {};
+  int found = 0;
+  int offset = 0;
+  while (found < count) {
+    int best = 0;
+    for (int i = 1; i <= RootMoveCount; ++i) {
+      if (!taken[i] && OpenForLine(RootMoves[i].RootMove) &&
+          (best == 0 || RootMoves[i].Score > RootMoves[best].Score)) {
+        best = i;
+      }
+    }
+    if (best == 0) break;
+    taken[best] = true;
+    if (found == 0) offset = IterationScoreAt(3) - RootMoves[best].Score;
+    ++found;
+    lines[found].Line = EmptyLine;
+    lines[found].Line.Moves[1] = RootMoves[best].RootMove;
+    lines[found].Line.Length = 1;
+    lines[found].Score = RootMoves[best].Score + offset;
+  }
+  return found;
+}
+
+// A limited strength plays one of its best lines in place of line 1.
+void PlayChosenLine(const StrengthRules& rules) {
+  RootLine firstPass[MaxMultiPv + 1];
+  const RootLine* lines = CompleteLines;
+  int count = CompleteLineCount;
+  if (count == 0) {
+    count = FirstPassLines(firstPass, rules.Lines);
+    lines = firstPass;
+  }
+  SeedRandomFromClock();
+  const int chosen = ChooseLine(lines, count, rules);
+  if (chosen <= 1) return;
+  RootPV = lines[chosen].Line;
+  RootBest = lines[chosen].Score;
+}
+
 }  // namespace
+
+int SearchedLineCount() {
+  return std::clamp(std::max(MultiPvCount, CurrentStrengthRules().Lines), 1, MaxMultiPv);
+}
 
 int RootFirstMoves(Move (&moves)[RootOrderLength + 1]) {
   std::fill(std::begin(moves), std::end(moves), NoMove);
@@ -154,6 +291,14 @@ bool FirstMoveFits(const Position& position, Move move, bool whiteToMove) {
 
 EngineSearchResult FindEngineMove(const Position& position, Move lastMove,
                                   const NodeState& rootState) {
+  // A slowed engine polls more often, so that it keeps to its speed and its clock.
+  const StrengthRules rules = CurrentStrengthRules();
+  PollMask = rules.NodesPerSecond > 0 ? FinePollMask : PollInterval - 1;
+  RootLineCount = 0;
+  CompleteLineCount = 0;
+  ExcludedRootMoveCount = 0;
+  SearchingLine = 1;
+
   // The first pass: every root move scored, the opponent's move checked and recorded.
   PrepareFirstPass();
   PrincipalLine line = EmptyLine;
@@ -185,9 +330,17 @@ EngineSearchResult FindEngineMove(const Position& position, Move lastMove,
   }
   if (RootMoveCount == 0 || forcedReplyMissing) return EngineSearchResult::Done;
 
+  const int lineCount = SearchedLineCount();
   while (SearchHooks.KeepDeepening != nullptr && SearchHooks.KeepDeepening(RootPV.Moves[1])) {
     if (!RunIteration(position, lastMove, rootState)) return EngineSearchResult::StoppedByCommand;
+    // The later lines belong to a settled iteration only.
+    if (lineCount > 1 && AspirationFails == 0 && !StopSearch &&
+        !SearchMoreLines(position, lastMove, rootState, lineCount)) {
+      return EngineSearchResult::StoppedByCommand;
+    }
   }
+  // A book move is already a choice of its own.
+  if (rules.Lines > 1 && RootSource != 1 && RootMoveCount > 1) PlayChosenLine(rules);
   return EngineSearchResult::Done;
 }
 

@@ -15,6 +15,8 @@ bool MoveDecided = false;
 bool PureBook = false;
 Move AllowedRootMoves[RootMoveListSize];
 int AllowedRootMoveCount = 0;
+Move ExcludedRootMoves[MaxMultiPv];
+int ExcludedRootMoveCount = 0;
 
 namespace {
 
@@ -172,8 +174,9 @@ void RootBookkeeping(Move move, const PrincipalLine& childLine, const NodeState&
       cutoff = true;
     } else {
       RootPV = line;
-      // Always true in later iterations (depth 4 on); kept as the rule reads.
-      if (IterationDepth > 3 || RootBest < 31000) {
+      // Always true in later iterations (depth 4 on); kept as the rule reads. A line after the
+      // first is reported once it is done, not while it is found.
+      if ((IterationDepth > 3 || RootBest < 31000) && SearchingLine == 1) {
         if (SearchHooks.NewBestMove != nullptr) SearchHooks.NewBestMove();
       }
     }
@@ -186,10 +189,17 @@ void RootBookkeeping(Move move, const PrincipalLine& childLine, const NodeState&
 
 bool RootMoveRules(const Position& position, NodeState& state, Move rootMove, int inCheck,
                    int& score) {
-  // 0. A move the interface left out of the search counts for nothing, from the first pass on.
+  // 0. A move the interface left out of the search counts for nothing, from the first pass on;
+  // so does the move of a line already found in this iteration.
   if (AllowedRootMoveCount > 0 &&
       std::find(AllowedRootMoves, AllowedRootMoves + AllowedRootMoveCount, rootMove) ==
           AllowedRootMoves + AllowedRootMoveCount) {
+    score = -Infinity;
+    return true;
+  }
+  if (ExcludedRootMoveCount > 0 &&
+      std::find(ExcludedRootMoves, ExcludedRootMoves + ExcludedRootMoveCount, rootMove) !=
+          ExcludedRootMoves + ExcludedRootMoveCount) {
     score = -Infinity;
     return true;
   }

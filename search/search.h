@@ -61,6 +61,8 @@ struct SearchLinks {
   void (*NewBestMove)() = nullptr;             // a first or improved root move, iteration 4 on
   void (*ReplyDecided)() = nullptr;            // the first pass fixed the reply
   bool (*ConsultBook)() = nullptr;  // fills BookHints and PureBook; true when the book has moves
+  // Line k (2 and up) of the iteration is done and stands in RootLines[k].
+  void (*LineFound)(int line) = nullptr;
 };
 extern SearchLinks SearchHooks;
 
@@ -227,6 +229,10 @@ extern std::uint64_t PollCount;
 extern PrincipalLine RootPV;
 extern PrincipalLine PreviousPV;
 constexpr int PollInterval = 32768;
+// The node polls when PollCount & PollMask is 0: every PollInterval nodes, or more often while
+// the speed is held down (a slower engine must still see its clock in time).
+extern std::uint64_t PollMask;
+constexpr std::uint64_t FinePollMask = 1023;
 
 // ---------------------------------------------------------------------------------------------
 // Move lists of the search.
@@ -389,5 +395,51 @@ enum class EngineSearchResult {
 };
 EngineSearchResult FindEngineMove(const Position& position, Move lastMove,
                                   const NodeState& rootState);
+
+// ---------------------------------------------------------------------------------------------
+// Several best lines. After an iteration settles, line 2 is the same depth searched again with
+// the full window and line 1's move left out of the root, line 3 without both, and so on. Line 1
+// is the main line: RootPV, RootBest and the iteration scores stay its own.
+constexpr int MaxMultiPv = 64;
+extern int MultiPvCount;  // the lines the interface asked for, 1..MaxMultiPv
+struct RootLine {
+  PrincipalLine Line{};
+  int Score = 0;
+};
+// Lines 1..RootLineCount of the last iteration (entry 0 unused); the count is reset at the start
+// of each search, and line 1 is copied in when its iteration settles.
+extern RootLine RootLines[MaxMultiPv + 1];
+extern int RootLineCount;
+extern int SearchingLine;  // the line being searched: 1 for the main line
+// Root moves that count for nothing, on top of AllowedRootMoves: the lines already found.
+extern Move ExcludedRootMoves[MaxMultiPv];
+extern int ExcludedRootMoveCount;
+// The lines each iteration searches: the interface's count, or more for a limited strength.
+int SearchedLineCount();
+
+// ---------------------------------------------------------------------------------------------
+// A chosen strength. Off by default; when on and below full strength, the engine runs slower,
+// leaves the book earlier and plays one of its best lines with an error that grows as the rating
+// falls. Ratings are on the scale of the match opponents the levels were measured against.
+constexpr int WeakestElo = 1000;
+constexpr int FullStrengthElo = 2000;
+extern bool StrengthLimited;  // UCI_LimitStrength
+extern int StrengthElo;       // UCI_Elo, WeakestElo..FullStrengthElo
+struct StrengthRules {
+  int Lines = 1;            // root lines searched to choose among
+  int Margin = 0;           // a line this far below the best (centipawns) may be played
+  int Noise = 0;            // random centipawns 0..Noise added to each line's score
+  int BlunderPermille = 0;  // the chance per move of a wider margin
+  int BlunderMargin = 0;    // that wider margin
+  int NodesPerSecond = 0;   // 0: full speed
+  int BookMoves = 1000;     // the book is consulted for this many engine moves of a game
+};
+// The rules at a rating (clamped to the range); FullStrengthElo and above give the plain engine.
+StrengthRules StrengthRulesAt(int elo);
+// The rules in force now: the plain engine unless the limit is on.
+StrengthRules CurrentStrengthRules();
+// Index (1..count) of the line a player with the rules plays among lines[1..count], line 1 the
+// best found. Draws on the platform's random numbers when the rules leave a choice.
+int ChooseLine(const RootLine* lines, int count, const StrengthRules& rules);
 
 }  // namespace korvel

@@ -189,7 +189,7 @@ bool Node::Enter() {
   }
   // 5. Polling of input and clock.
   PollCount += 1;
-  if (PollCount % PollInterval == 0 && SearchHooks.Poll != nullptr && SearchHooks.Poll()) {
+  if ((PollCount & PollMask) == 0 && SearchHooks.Poll != nullptr && SearchHooks.Poll()) {
     return false;
   }
   // 6. Check.

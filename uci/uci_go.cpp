@@ -95,9 +95,10 @@ void ReportUciThinking(const ThinkingReport& report) {
   const long long milliseconds = static_cast<long long>(report.Days * MillisecondsPerDay);
   const long long nps = static_cast<long long>(report.Nodes * 1000 /
                                                std::uint64_t(milliseconds > 0 ? milliseconds : 1));
-  ShortText line = "info depth " + std::to_string(report.Depth) + " score " +
-                   UciScoreText(report.Score) + " nodes " + std::to_string(report.Nodes) + " nps " +
-                   std::to_string(nps) + " time " + std::to_string(milliseconds) + " pv";
+  ShortText line = "info depth " + std::to_string(report.Depth);
+  if (report.LineNumber > 0) line += " multipv " + std::to_string(report.LineNumber);
+  line += " score " + UciScoreText(report.Score) + " nodes " + std::to_string(report.Nodes) +
+          " nps " + std::to_string(nps) + " time " + std::to_string(milliseconds) + " pv";
   for (int k = 1; k <= report.MoveCount; ++k) {
     const Move move = report.Line.Moves[k];
     if (move == NoMove) break;

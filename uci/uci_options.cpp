@@ -73,6 +73,37 @@ constexpr UciOption EngineOptions[] = {
            ClearTransTable();
            return true;
          }},
+    // The best lines of each iteration, each its own "info ... multipv k" line.
+    {.Name = "MultiPV",
+     .Type = UciOptionType::Spin,
+     .Min = 1,
+     .Max = MaxMultiPv,
+     .Current = [] { return NumberValue(MultiPvCount); },
+     .Set =
+         [](const UciOptionValue& value) {
+           MultiPvCount = int(value.Number);
+           return true;
+         }},
+    {.Name = "UCI_LimitStrength",
+     .Type = UciOptionType::Check,
+     .Current = [] { return CheckValue(StrengthLimited); },
+     .Set =
+         [](const UciOptionValue& value) {
+           StrengthLimited = value.On;
+           return true;
+         }},
+    // The rating the limited strength plays at; its maximum is the engine's full strength.
+    {.Name = "UCI_Elo",
+     .Type = UciOptionType::Spin,
+     .Min = WeakestElo,
+     .Max = FullStrengthElo,
+     .ClampToRange = true,
+     .Current = [] { return NumberValue(StrengthElo); },
+     .Set =
+         [](const UciOptionValue& value) {
+           StrengthElo = int(value.Number);
+           return true;
+         }},
     // KorvelChess's search switch (GSEL); FastKorvel's search has none.
     {.Name = "Selective Search",
      .Type = UciOptionType::Check,

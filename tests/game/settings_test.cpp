@@ -104,6 +104,30 @@ TEST_F(SettingsTest, ValuesFromFile) {
   }
 }
 
+// RATE= switches the chosen strength: a rating plays at that rating (kept within the range), 0
+// or less at full strength; the last line counts.
+TEST_F(SettingsTest, RatingKeySetsTheChosenStrength) {
+  struct Case {
+    const char* file;
+    bool limited;
+    int elo;
+  } cases[] = {
+      {"QUIT=0\n", false, FullStrengthElo}, {"RATE=1500\n", true, 1500},
+      {"RATE=400\n", true, WeakestElo},     {"RATE=99999\n", true, FullStrengthElo},
+      {"RATE=1500\nRATE=0\n", false, 1500}, {"RATE=-5\n", false, FullStrengthElo},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    StrengthLimited = false;
+    StrengthElo = FullStrengthElo;
+    ReadSettings(c.file, BuildVariant::KorvelChess);
+    EXPECT_EQ(StrengthLimited, c.limited);
+    EXPECT_EQ(StrengthElo, c.elo);
+  }
+  StrengthLimited = false;
+  StrengthElo = FullStrengthElo;
+}
+
 TEST_F(SettingsTest, ReadHashSettingReturnsTheFactor) {
   std::ofstream(scratch.Path() / "korvelinit.txt") << "HASH=32\n";
   EXPECT_EQ(ReadHashSetting(), 32);

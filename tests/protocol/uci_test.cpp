@@ -132,6 +132,9 @@ TEST(UciTest, IdentificationAndOptionsOfBothPrograms) {
         "option name OwnBook type check default true",
         "option name BookFile type string default <empty>",
         "option name Clear Hash type button",
+        "option name MultiPV type spin default 1 min 1 max 64",
+        "option name UCI_LimitStrength type check default false",
+        "option name UCI_Elo type spin default 2000 min 1000 max 2000",
     };
     if (c.searchSwitch) expected.push_back("option name Selective Search type check default true");
     EXPECT_EQ(engine.Identification(), expected);

@@ -292,5 +292,59 @@ TEST_F(RootSearchTest, MateFoundBeforeAWindowFailureIsKept) {
   EXPECT_EQ(RootPV.Moves[1], Word(35, 55, KindQuiet));
 }
 
+// Several lines: each a different root move at the iteration's depth, line 1 the main line;
+// with the interface's moves the lines come from those alone.
+TEST_F(RootSearchTest, LaterLinesLeaveOutTheMovesOfTheLinesBefore) {
+  const std::string start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+  const Move knights[] = {Word(27, 46, KindQuiet), Word(22, 43, KindQuiet)};
+  struct Case {
+    int lines;
+    int allowed;  // knight moves the interface allows; 0 for all moves
+    int expected;
+  } cases[] = {{3, 0, 3}, {5, 0, 5}, {3, 2, 2}, {1, 0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.lines) + " lines, " + std::to_string(c.allowed) + " allowed");
+    MultiPvCount = c.lines;
+    std::copy(knights, knights + c.allowed, AllowedRootMoves);
+    AllowedRootMoveCount = c.allowed;
+    const EngineSearchResult result = SearchRoot(start, 6);
+    MultiPvCount = 1;
+    AllowedRootMoveCount = 0;
+    ASSERT_EQ(result, EngineSearchResult::Done);
+    EXPECT_EQ(IterationDepth, 6);
+    if (c.lines == 1) {
+      // One line is the plain search: nothing is kept of others.
+      EXPECT_EQ(RootLineCount, 0);
+      continue;
+    }
+    ASSERT_EQ(RootLineCount, c.expected);
+    EXPECT_EQ(RootLines[1].Line.Moves[1], RootPV.Moves[1]);
+    EXPECT_EQ(RootLines[1].Score, RootBest);
+    EXPECT_EQ(ExcludedRootMoveCount, 0);
+    EXPECT_EQ(SearchingLine, 1);
+    for (int k = 1; k <= RootLineCount; ++k) {
+      const Move move = RootLines[k].Line.Moves[1];
+      Position after;
+      EXPECT_TRUE(PlayLegalMove(GamePosition, move, true, after)) << k;
+      EXPECT_GT(RootLines[k].Score, -1000) << k;
+      for (int j = 1; j < k; ++j) EXPECT_NE(RootLines[j].Line.Moves[1], move) << j << " " << k;
+      if (c.allowed > 0) {
+        EXPECT_TRUE(move == knights[0] || move == knights[1]) << k;
+      }
+    }
+  }
+}
+
+TEST_F(RootSearchTest, LinesEndWithTheRootMoves) {
+  // Two legal moves: a third line does not exist.
+  MultiPvCount = 4;
+  const EngineSearchResult result = SearchRoot("7k/8/8/8/8/3q4/8/K7 w - - 0 1", 6);
+  MultiPvCount = 1;
+  ASSERT_EQ(result, EngineSearchResult::Done);
+  EXPECT_EQ(RootMoveCount, 2);
+  EXPECT_EQ(RootLineCount, 2);
+  EXPECT_NE(RootLines[1].Line.Moves[1], RootLines[2].Line.Moves[1]);
+}
+
 }  // namespace
 }  // namespace korvel
