@@ -19,7 +19,8 @@ endif()
 
 # The browsers the page is for (every current one) run WebAssembly's fixed-width vectors, bulk
 # memory copies and the sign-extension and saturating-conversion instructions; the search gains
-# from them and from optimising the whole program at the link, about a fifth together.
+# from them and from optimising the whole program at the link (at the linker's highest level,
+# which it does not take from -O3), about a tenth together.
 set(korvel_wasm_flags "-msimd128 -mbulk-memory -msign-ext -mnontrapping-fptoint -flto")
 set(CMAKE_CXX_FLAGS_INIT "${korvel_wasm_flags}")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "${korvel_wasm_flags}")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "${korvel_wasm_flags} -Wl,--lto-O3")

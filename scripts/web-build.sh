@@ -39,6 +39,7 @@ if [[ -f LICENSE ]]; then cp LICENSE "$site/LICENSE.txt"; fi
 board=web/node_modules/cm-chessboard
 mkdir -p "$site/vendor/cm-chessboard/assets/pieces" "$site/vendor/cm-chessboard/assets/extensions"
 cp -r "$board/src" "$site/vendor/cm-chessboard/"
+find "$site/vendor/cm-chessboard/src" -name '*.md' -delete
 cp "$board/LICENSE" "$board/assets/chessboard.css" "$site/vendor/cm-chessboard/"
 mv "$site/vendor/cm-chessboard/chessboard.css" "$site/vendor/cm-chessboard/assets/"
 cp "$board/assets/pieces/standard.svg" "$site/vendor/cm-chessboard/assets/pieces/"

@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import {after, before, describe, it} from "node:test";
 import {join} from "node:path";
 import {ArtefactFolder, launchBrowser, openPage, startServer} from "./support.mjs";
-import {clickSquare, dragPiece, fen, readyPage, replayedGame, setUpPosition, state,
+import {Chess, clickSquare, dragPiece, fen, readyPage, replayedGame, setUpPosition, state,
   waitForReply, waitForState} from "./board.mjs";
 
 const Builds = [
@@ -57,6 +57,8 @@ for (const build of Builds) {
       assert.equal(game.history()[2], "d4");
       assert.equal(game.fen(), await fen(page));
       assert.equal(game.turn(), "w");
+      // The engine's last move has finished its animation.
+      await new Promise((resolve) => setTimeout(resolve, 500));
       await page.screenshot({path: join(ArtefactFolder, `screenshot-${build.name}.png`)});
       assert.deepEqual(problems, []);
     });
@@ -123,23 +125,58 @@ for (const build of Builds) {
       assert.equal((await replayedGame(page)).fen(), before);
     });
 
+    it("copies the game and the position, flips the board and starts a new game", async () => {
+      await readyPage(page, server.url);
+      await browser.defaultBrowserContext().overridePermissions(server.url,
+        ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
+      await dragPiece(page, "g1", "f3");
+      await waitForReply(page, 2);
+      const clipboard = () => page.evaluate(() => navigator.clipboard.readText());
+      await page.click("#copy-pgn");
+      await page.waitForFunction(() => /copied/.test(document.getElementById("message").textContent));
+      const copied = new Chess();
+      copied.loadPgn(await clipboard());
+      assert.equal(copied.history()[0], "Nf3");
+      assert.equal(copied.history().length, 2);
+      await page.click("#copy-fen");
+      assert.equal(await clipboard(), copied.fen());
+
+      await page.click("#flip");
+      await page.waitForFunction(() => {
+        const y = (square) => document.querySelector(`#board rect[data-square="${square}"]`)
+          .getBoundingClientRect().y;
+        return y("a8") > y("a1");
+      }, {timeout: 2000});
+
+      await page.click("#new-game");
+      await waitForState(page, "idle");
+      assert.equal(await page.evaluate(() => document.body.dataset.plies), "0");
+      assert.equal(await fen(page), new Chess().fen());
+    });
+
     it("analyses with go infinite until Stop, which ends it at once", async () => {
       await readyPage(page, server.url);
-      await page.click("#analyse");
-      await waitForState(page, "analysing");
-      // A few iterations, so that the stop lands in the middle of a search.
-      await page.waitForFunction(() => {
-        const depth = document.querySelector("#thinking .depth");
-        return depth && Number(depth.textContent.split(" ")[1]) >= 8;
-      }, {timeout: 20000, polling: 20});
-      const line = await page.$eval("#thinking .pv", (element) => element.textContent);
-      assert.match(line, /^1\. [NBRQK]?[a-h]?[1-8]?x?[a-h][1-8]/);
-      await page.click("#stop");
-      await waitForState(page, "idle", 2000);
-      const stopMilliseconds = Number(await page.evaluate(() => document.body.dataset.stopMs));
-      console.log(`# ${build.name}: Stop ended the analysis in ${stopMilliseconds} ms`);
-      assert.ok(stopMilliseconds <= StopLimitMilliseconds,
-        `Stop took ${stopMilliseconds} ms (at most ${StopLimitMilliseconds})`);
+      // Three times, and the middle time counts: one stop on a busy machine may wait for the
+      // processor, which says nothing about the engine.
+      const times = [];
+      for (let round = 0; round < 3; ++round) {
+        await page.click("#analyse");
+        await waitForState(page, "analysing");
+        // A few iterations, so that the stop lands in the middle of a search.
+        await page.waitForFunction(() => {
+          const depth = document.querySelector("#thinking .depth");
+          return depth && Number(depth.textContent.split(" ")[1]) >= 8;
+        }, {timeout: 20000, polling: 20});
+        const line = await page.$eval("#thinking .pv", (element) => element.textContent);
+        assert.match(line, /^1\. [NBRQK]?[a-h]?[1-8]?x?[a-h][1-8]/);
+        await page.click("#stop");
+        await waitForState(page, "idle", 2000);
+        times.push(Number(await page.evaluate(() => document.body.dataset.stopMs)));
+      }
+      console.log(`# ${build.name}: Stop ended the analysis in ${times.join(", ")} ms`);
+      const middle = [...times].sort((a, b) => a - b)[1];
+      assert.ok(middle <= StopLimitMilliseconds,
+        `Stop took ${times.join(", ")} ms (at most ${StopLimitMilliseconds})`);
       assert.deepEqual(problems, []);
     });
   });

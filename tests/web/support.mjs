@@ -79,3 +79,13 @@ export async function openPage(browser, url) {
   await page.goto(url, {waitUntil: "load"});
   return {page, problems};
 }
+
+// Runs the bench page (the program's "bench" in a worker) and answers its output.
+export async function browserBench(browser, url, program) {
+  const {page, problems} = await openPage(browser, `${url}bench.html?run&program=${program}`);
+  await page.waitForFunction(() => ["done", "failed"].includes(document.body.dataset.bench),
+    {timeout: 120000, polling: 50});
+  const output = await page.$eval("#output", (element) => element.textContent);
+  await page.close();
+  return {output, problems};
+}

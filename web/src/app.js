@@ -7,7 +7,7 @@ import {PromotionDialog, PROMOTION_DIALOG_RESULT_TYPE}
   from "../vendor/cm-chessboard/src/extensions/promotion-dialog/PromotionDialog.js";
 import {Game, StartPosition, fenProblem, normaliseFen} from "./game.js";
 import {Thinking} from "./thinking.js";
-import {UciEngine} from "./uci.js";
+import {UciEngine, offeredControls} from "./uci.js";
 
 const $ = (id) => document.getElementById(id);
 
@@ -22,6 +22,7 @@ const page = {
   driving: false,
   newGame: true, // "ucinewgame" before the next search
   applied: new Map(), // option values the engine has been sent
+  controls: {strength: null, lines: null}, // what the engine's options allow (offeredControls)
   stopClicked: 0,
 };
 
@@ -58,8 +59,8 @@ function configureFor(task) {
   const analysing = task === "analyse";
   const book = options.get("OwnBook");
   if (book) want("OwnBook", analysing ? false : book.default);
-  want("MultiPV", analysing ? Number($("multipv").value) : 1);
-  if (options.has("UCI_LimitStrength") && options.has("UCI_Elo")) {
+  if (page.controls.lines) want("MultiPV", analysing ? Number($("multipv").value) : 1);
+  if (page.controls.strength) {
     const limited = !analysing && $("limit-strength").checked;
     want("UCI_LimitStrength", limited);
     if (limited) want("UCI_Elo", eloValue());
@@ -286,36 +287,38 @@ function setUp() {
   newGame(fen);
 }
 
-async function copy(text, what) {
+// Where the browser refuses the clipboard (a page not served over HTTPS or from this machine),
+// the text is selected in its field for the person to copy.
+async function copy(field, what) {
+  const text = field.value;
   try {
     await navigator.clipboard.writeText(text);
     message(`${what} copied.`);
   } catch {
-    message(`${what} is in the field below; the browser did not allow copying it.`);
-    $("pgn").value = text;
-    $("pgn").select();
+    field.focus();
+    field.select();
+    message(`The browser did not allow copying: the ${what} is selected, copy it from there.`);
   }
 }
 
 function eloValue() {
-  const option = page.engine.options.get("UCI_Elo");
+  const range = page.controls.strength;
   const value = Math.round(Number($("elo").value));
-  return Math.min(option.max, Math.max(option.min, Number.isFinite(value) ? value : option.default));
+  return Math.min(range.max, Math.max(range.min, Number.isFinite(value) ? value : range.default));
 }
 
 // The strength and line-count controls show only when the engine offers the options.
 function showEngineOptions(engine) {
-  const elo = engine.options.get("UCI_Elo");
-  const strength = engine.options.has("UCI_LimitStrength") && elo && elo.type === "spin";
+  const {strength, lines} = offeredControls(engine.options);
+  page.controls = {strength, lines};
   $("strength").hidden = !strength;
   if (strength) {
-    Object.assign($("elo"), {min: elo.min, max: elo.max});
-    if (!$("elo").value) $("elo").value = elo.default;
+    Object.assign($("elo"), {min: strength.min, max: strength.max});
+    if (!$("elo").value) $("elo").value = strength.default;
   }
-  const multipv = engine.options.get("MultiPV");
-  $("multipv-choice").hidden = !multipv;
-  if (multipv) {
-    for (const option of $("multipv").options) option.disabled = Number(option.value) > multipv.max;
+  $("multipv-choice").hidden = !lines;
+  if (lines) {
+    for (const option of $("multipv").options) option.disabled = Number(option.value) > lines;
   }
 }
 
@@ -390,8 +393,11 @@ $("set-up").addEventListener("click", setUp);
 $("fen").addEventListener("keydown", (event) => {
   if (event.key === "Enter") setUp();
 });
-$("copy-fen").addEventListener("click", () => copy(page.game.fen, "FEN"));
-$("copy-pgn").addEventListener("click", () => copy(pgnText(), "PGN"));
+$("copy-fen").addEventListener("click", () => {
+  $("fen").value = page.game.fen;
+  copy($("fen"), "FEN");
+});
+$("copy-pgn").addEventListener("click", () => copy($("pgn"), "PGN"));
 
 board.enableMoveInput(onMoveInput);
 startEngine($("program").value);

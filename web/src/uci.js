@@ -24,6 +24,20 @@ export function parseOption(line) {
   return option;
 }
 
+// What the page can offer with the engine's options: a strength setting (UCI_LimitStrength with
+// a UCI_Elo range) and a number of best lines (MultiPV), each null when the engine has none.
+export function offeredControls(options) {
+  const limit = options.get("UCI_LimitStrength");
+  const elo = options.get("UCI_Elo");
+  const strength = limit && limit.type === "check" && elo && elo.type === "spin" &&
+    Number.isFinite(elo.min) && Number.isFinite(elo.max) && elo.min < elo.max
+    ? {min: elo.min, max: elo.max, default: Number.isFinite(elo.default) ? elo.default : elo.max}
+    : null;
+  const multipv = options.get("MultiPV");
+  const lines = multipv && multipv.type === "spin" && multipv.max > 1 ? multipv.max : null;
+  return {strength, lines};
+}
+
 // An "info" line as an object, or null for one without a line of play ("info string …").
 export function parseInfo(line) {
   const words = line.trim().split(/\s+/);
