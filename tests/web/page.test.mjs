@@ -154,6 +154,22 @@ for (const build of Builds) {
       assert.equal(await fen(page), new Chess().fen());
     });
 
+    it("changes to the other program while the engine thinks, and the new one answers", async () => {
+      await readyPage(page, server.url);
+      await page.select("#move-time", "5000");
+      // Black to move, out of the books: the engine thinks at once, and for long.
+      await setUpPosition(page, "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R b KQ - 0 8");
+      await waitForState(page, "thinking");
+      await page.select("#program", "FastKorvel");
+      await page.waitForFunction(() => /^FastKorvel/.test(
+        document.getElementById("engine-status").textContent), {timeout: 20000});
+      await page.select("#move-time", "100");
+      await page.click("#stop");
+      await waitForReply(page, 1);
+      assert.match(await page.$eval("#pgn", (field) => field.value), /\[Black "FastKorvel /);
+      await page.select("#program", "KorvelChess");
+    });
+
     it("analyses with go infinite until Stop, which ends it at once", async () => {
       await readyPage(page, server.url);
       // Three times, and the middle time counts: one stop on a busy machine may wait for the

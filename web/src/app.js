@@ -15,6 +15,8 @@ const page = {
   game: new Game(),
   engine: null,
   engineReady: false,
+  engineFailed: false,
+  engineProblem: "", // an answer of the engine's that the page could not play
   mode: "play", // "play" the engine, or "analysis" (the person moves both sides)
   analysing: false, // in analysis mode: whether the engine should be searching
   human: "w",
@@ -92,6 +94,7 @@ async function drive() {
       setState(task === "move" ? "thinking" : "analysing");
       refresh();
       const result = await search;
+      if (!page.engineReady) break;
       if (page.stopClicked > 0) {
         document.body.dataset.stopMs = String(Math.round(performance.now() - page.stopClicked));
         page.stopClicked = 0;
@@ -103,7 +106,7 @@ async function drive() {
       }
       const move = page.game.playUci(result.best);
       if (!move) {
-        $("game-status").textContent = `The engine answered "${result.best}", which is not legal here.`;
+        page.engineProblem = `The engine answered "${result.best}", which is not legal here.`;
         break;
       }
       board.setPosition(page.game.fen, true);
@@ -119,6 +122,7 @@ async function drive() {
 // Every change by the person: the running search's answer is no longer wanted.
 function changed() {
   page.token += 1;
+  page.engineProblem = "";
   if (page.engine && page.engine.searching) page.engine.stop();
   refresh();
   drive();
@@ -208,6 +212,7 @@ function statusText() {
   const game = page.game;
   const ending = game.ending();
   if (ending) return `${ending.reason} (${ending.result})`;
+  if (page.engineProblem) return page.engineProblem;
   const side = game.turn === "w" ? "White" : "Black";
   const check = game.chess.isCheck() ? " Check!" : "";
   if (page.mode === "analysis") {
@@ -232,7 +237,10 @@ function pgnText() {
 function refresh() {
   const game = page.game;
   const searching = page.engine !== null && page.engine.searching;
-  if (!searching) setState(!page.engineReady ? "starting" : game.ending() ? "over" : "idle");
+  if (!searching) {
+    const waiting = page.engineFailed ? "failed" : "starting";
+    setState(!page.engineReady ? waiting : game.ending() ? "over" : "idle");
+  }
   // For scripts that watch the page, as the state is.
   document.body.dataset.plies = String(game.plyCount);
   $("game-status").textContent = statusText();
@@ -326,14 +334,16 @@ async function startEngine(program) {
   if (page.engine) page.engine.terminate();
   page.token += 1;
   page.engineReady = false;
+  page.engineFailed = false;
   page.applied.clear();
   page.newGame = true;
   const engine = new UciEngine(program, {
     onFailure: (text) => {
       if (engine !== page.engine) return;
       page.engineReady = false;
+      page.engineFailed = true;
       $("engine-status").textContent = `The engine stopped: ${text}`;
-      setState("failed");
+      refresh();
     },
   });
   page.engine = engine;
@@ -388,7 +398,9 @@ $("play").addEventListener("click", () => {
   page.analysing = false;
   changed();
 });
-$("multipv").addEventListener("change", () => changed());
+$("multipv").addEventListener("change", () => {
+  if (page.mode === "analysis") changed();
+});
 $("set-up").addEventListener("click", setUp);
 $("fen").addEventListener("keydown", (event) => {
   if (event.key === "Enter") setUp();

@@ -92,7 +92,15 @@ export class UciEngine {
   fail(text) {
     if (this.handshake) this.handshake.reject(new Error(text));
     this.handshake = null;
+    this.abandon();
     this.onFailure(text);
+  }
+
+  // An engine that has gone answers nothing more: whoever waits for its search hears so.
+  abandon() {
+    const search = this.search;
+    this.search = null;
+    if (search) search.resolve({best: null, ponder: null});
   }
 
   send(line) {
@@ -169,5 +177,6 @@ export class UciEngine {
 
   terminate() {
     if (this.engine) this.engine.terminate();
+    this.abandon();
   }
 }
