@@ -45,3 +45,7 @@ foreach(program KorvelChess FastKorvel)
   set_target_properties(${program}-asyncify PROPERTIES LINK_DEPENDS
                         "${wasm_platform}/console_asyncify.js")
 endforeach()
+
+# The tools (the book builder among them) have no use in a browser: the build leaves them out.
+get_property(wasm_tool_targets DIRECTORY "${CMAKE_SOURCE_DIR}/tools" PROPERTY BUILDSYSTEM_TARGETS)
+set_target_properties(${wasm_tool_targets} PROPERTIES EXCLUDE_FROM_ALL TRUE)

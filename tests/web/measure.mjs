@@ -1,10 +1,9 @@
 // The web build's figures, printed and not judged: the sizes of the engine and the page, the time
 // from creating the engine's worker to "uciok", and the bench's speed in the browser beside the
-// native program's on this machine. The benches alternate, and the best of each is compared, so
-// that other work on a shared machine disturbs both alike.
+// native program's on this machine.
 //
-//   node tests/web/measure.mjs [--runs 3] [--native build/KorvelChess]
-import {execFileSync} from "node:child_process";
+//   node tests/web/measure.mjs [--runs 5] [--native build/KorvelChess]
+import {execFile} from "node:child_process";
 import {readdirSync, readFileSync, statSync} from "node:fs";
 import {join, relative} from "node:path";
 import {gzipSync} from "node:zlib";
@@ -15,7 +14,7 @@ const argument = (name, fallback) => {
   const index = process.argv.indexOf(name);
   return index > 0 ? process.argv[index + 1] : fallback;
 };
-const runs = Number(argument("--runs", "3"));
+const runs = Number(argument("--runs", "5"));
 const native = argument("--native", join(RepositoryRoot, "build", "KorvelChess"));
 
 const kilobytes = (bytes) => `${(bytes / 1024).toFixed(0)} KiB`;
@@ -61,21 +60,35 @@ async function startUp(browser, servers) {
 
 const nodesPerSecond = (output) => Number(output.match(/^Nodes\/second: (\d+)$/m)[1]);
 
+function nativeBench() {
+  return new Promise((resolve, reject) => {
+    execFile(native, ["bench"], {encoding: "utf8"}, (error, output) => {
+      if (error) reject(error);
+      else resolve(nodesPerSecond(output));
+    });
+  });
+}
+
+// The runs alternate, native and then each browser build, and the best run of each counts: on a
+// machine shared with other work the speed changes from minute to minute, and the best run is
+// the one least disturbed. (Runs at the same moment would disturb each other instead.)
 async function benchSpeed(browser, servers) {
   console.log(`Bench speed, KorvelChess, best of ${runs} alternating runs:`);
-  const best = {native: 0, "shared-memory": 0, asyncify: 0};
+  const speeds = new Map([["native", []], ...[...servers.keys()].map((name) => [name, []])]);
   for (let run = 0; run < runs; ++run) {
-    const output = execFileSync(native, ["bench"], {encoding: "utf8"});
-    best.native = Math.max(best.native, nodesPerSecond(output));
+    speeds.get("native").push(await nativeBench());
     for (const [name, server] of servers) {
       const result = await browserBench(browser, server.url, "KorvelChess");
-      best[name] = Math.max(best[name], nodesPerSecond(result.output));
+      speeds.get(name).push(nodesPerSecond(result.output));
     }
   }
-  console.log(`  native ${relative(RepositoryRoot, native)} bench: ${best.native} nodes/s`);
-  for (const name of ["shared-memory", "asyncify"]) {
-    const ratio = (best[name] / best.native).toFixed(2);
-    console.log(`  browser, ${name} build: ${best[name]} nodes/s, ${ratio} of native`);
+  const best = (name) => Math.max(...speeds.get(name));
+  const runsOf = (name) => speeds.get(name).join(", ");
+  console.log(`  native ${relative(RepositoryRoot, native)}: ${best("native")} nodes/s ` +
+    `(runs: ${runsOf("native")})`);
+  for (const name of servers.keys()) {
+    console.log(`  browser, ${name} build: ${best(name)} nodes/s, ` +
+      `${(best(name) / best("native")).toFixed(2)} of native (runs: ${runsOf(name)})`);
   }
 }
 
