@@ -41,9 +41,27 @@ mergeInto(LibraryManager.library, {
     return Asyncify.state !== Asyncify.State.Normal;
   },
 
-  KorvelConsoleReadByte__deps: ['$KorvelInput', '$KorvelInputResuming'],
+  // Once main has waited, its return comes back to no caller: Asyncify hands the value to these
+  // handlers instead, which end the program with it as a return without a wait does.
+  $KorvelInputEndsMain__deps: ['$Asyncify', '$callUserCallback', '$handleException', 'exit'],
+  $KorvelInputEndsMain: function () {
+    if (Asyncify.asyncPromiseHandlers) return;
+    Asyncify.asyncPromiseHandlers = {
+      resolve: function (code) {
+        callUserCallback(function () {
+          _exit(code);
+        });
+      },
+      reject: handleException,
+    };
+  },
+
+  KorvelConsoleReadByte__deps: ['$KorvelInput', '$KorvelInputResuming', '$KorvelInputEndsMain'],
   KorvelConsoleReadByte: function () {
-    if (!KorvelInputResuming() && KorvelInput.has()) return KorvelInput.take();
+    if (!KorvelInputResuming()) {
+      if (KorvelInput.has()) return KorvelInput.take();
+      KorvelInputEndsMain();
+    }
     return Asyncify.handleSleep(function (wakeUp) {
       KorvelInput.waiter = function () {
         KorvelInput.lastYield = performance.now();
@@ -54,11 +72,12 @@ mergeInto(LibraryManager.library, {
 
   // A message channel resumes the engine sooner than a timer, which browsers slow down to 4 ms
   // when timers keep starting timers.
-  KorvelConsoleInputWaiting__deps: ['$KorvelInput', '$KorvelInputResuming'],
+  KorvelConsoleInputWaiting__deps: ['$KorvelInput', '$KorvelInputResuming', '$KorvelInputEndsMain'],
   KorvelConsoleInputWaiting: function () {
     if (!KorvelInputResuming()) {
       if (KorvelInput.has()) return 1;
       if (performance.now() - KorvelInput.lastYield < KorvelInput.YieldMilliseconds) return 0;
+      KorvelInputEndsMain();
     }
     return Asyncify.handleSleep(function (wakeUp) {
       if (!KorvelInput.yieldChannel) KorvelInput.yieldChannel = new MessageChannel();
