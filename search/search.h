@@ -227,6 +227,9 @@ extern std::uint64_t PollCount;
 extern PrincipalLine RootPV;
 extern PrincipalLine PreviousPV;
 constexpr int PollInterval = 32768;
+// 0, or a node count from which every node polls, so that a front end that limits the nodes can
+// stop the search within a few nodes of its limit. Left at 0, the poll keeps to PollInterval.
+extern std::uint64_t PollFromNodeCount;
 
 // ---------------------------------------------------------------------------------------------
 // Move lists of the search.
