@@ -2,6 +2,7 @@
 // root search with iterative deepening.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "book/book.h"
@@ -341,6 +342,18 @@ bool RootMoveRules(const Position& position, NodeState& state, Move rootMove, in
 // Leaf count of legal moves through the search's generators, pickers, make-move and legality
 // test (whiteToMove: the white-coded side moves first).
 std::uint64_t SearchPerft(const Position& position, bool whiteToMove, int depth);
+
+// The static evaluation of a position (stored orientation, the side to move white-coded, checked
+// by CheckSetUpPosition) as the root computes it before the first pass: one named value per
+// evaluation field, then the weighted sum, the material and the root's score, all from the side
+// to move's view. The search's root values are left as they were.
+struct EvaluationField {
+  const char* Name;
+  std::int32_t Value;
+};
+constexpr int EvaluationFieldCount = 15;
+using EvaluationFields = std::array<EvaluationField, EvaluationFieldCount>;
+EvaluationFields RootEvaluation(Position position);
 
 // A search at a fixed iteration depth without the game loop: the first pass at depth 3, then one
 // full-window iteration per depth up to depth, each following the previous line. For tests,
