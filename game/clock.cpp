@@ -31,10 +31,11 @@ bool FixedTimeOn = true;
 double FixedMoveTime = 1.0 / 720.0;
 std::int32_t Level = 6;
 std::int32_t DepthLimit = 6;
+std::int32_t MoveOverhead = DefaultMoveOverhead;
 
 namespace {
 
-// The margins kept back from the remaining time, as fractions of a day.
+// The margins kept back from the remaining time at the default overhead, as fractions of a day.
 constexpr long double TargetMargin = 1.2731481e-5L;       // 1.1 seconds
 constexpr long double LimitMargin = 1.3888889e-5L;        // 1.2 seconds
 constexpr long double NoControlBase = 0.5L;               // 12 hours: no time control
@@ -44,7 +45,10 @@ constexpr long double BaseReserveMinutes = 0.033333333L;  // two seconds kept of
 constexpr long double MinutesPerDay = 1440;
 constexpr long double SecondsPerDay = 86400;
 constexpr long double CentisecondsPerDay = 8640000;
-constexpr int TimeReportLag = 30;  // centiseconds taken off every "time" report
+constexpr long double MillisecondsPerDay = 86400000;
+// Centiseconds taken off every "time" report: the report's age when the plan reads it, which the
+// interface's lag decides, not the margin the engine keeps; the move overhead leaves it alone.
+constexpr int TimeReportLag = 30;
 constexpr long double MidnightTolerance = 0.001L;
 constexpr int ScoreFloor = -1100;  // below this the engine is lost and may think on
 // The longest wait of a slowed search before it looks at its input again.
@@ -150,6 +154,14 @@ bool IsBookHint(Move move) {
   return false;
 }
 
+// A margin for the move overhead set: another overhead shifts the default's margin by the
+// difference, so that the default keeps exactly the constant above. Never below zero.
+long double OverheadMargin(long double defaultMargin) {
+  const long double margin =
+      defaultMargin + (MoveOverhead - DefaultMoveOverhead) / MillisecondsPerDay;
+  return margin < 0 ? 0 : margin;
+}
+
 // Stops the running search on the clock; callers test first that nothing stopped it yet.
 bool StopOnTime() {
   StopSearch = true;
@@ -240,11 +252,13 @@ void SetDepthCap(std::string_view depth) {
 }
 
 void PlanMoveTime() {
+  const long double targetMargin = OverheadMargin(TargetMargin);
+  const long double limitMargin = OverheadMargin(LimitMargin);
   if (MoveTimeLimit > 0) {
     // Every move has its own time and nothing is saved for later ones: the whole of it is the
     // target, less the margin for the process and the pipe, which on a short time is a fifth.
     const long double budget = TimeLeft < MoveTimeLimit ? TimeLeft : MoveTimeLimit;
-    const long double reserve = budget / 5 < LimitMargin ? budget / 5 : LimitMargin;
+    const long double reserve = budget / 5 < limitMargin ? budget / 5 : limitMargin;
     MaxTime = budget - reserve;
     TargetTime = MaxTime;
   } else if (MovesPerControl == 0) {
@@ -253,9 +267,9 @@ void PlanMoveTime() {
     TargetTime = left / 30 + Increment / 2;
     MaxTime = 4 * TargetTime;
     if (TargetTime > 0.8L * left) TargetTime = 0.8L * left;
-    if (TargetTime > left - TargetMargin) TargetTime = left - TargetMargin;
+    if (TargetTime > left - targetMargin) TargetTime = left - targetMargin;
     if (MaxTime > 0.9L * left) MaxTime = 0.9L * left;
-    if (MaxTime > left - LimitMargin) MaxTime = left - LimitMargin;
+    if (MaxTime > left - limitMargin) MaxTime = left - limitMargin;
   } else {
     const long double remaining = TimeLeft < 0 ? 0 : TimeLeft;
     // Engine moves up to the next control, this one included. EngineMoveCount is never
@@ -273,8 +287,8 @@ void PlanMoveTime() {
       MaxTime = 0.6L * remaining;
       TargetTime = 0.4L * remaining;
     }
-    if (TargetTime > remaining - TargetMargin) TargetTime = remaining - TargetMargin;
-    if (MaxTime > remaining - LimitMargin) MaxTime = remaining - LimitMargin;
+    if (TargetTime > remaining - targetMargin) TargetTime = remaining - targetMargin;
+    if (MaxTime > remaining - limitMargin) MaxTime = remaining - limitMargin;
   }
   if (TargetTime > MaxTime) TargetTime = MaxTime;
   DepthLimit = TargetTime <= StrictTimeAt / SpeedFactor ? Level - 1 : Level;

@@ -42,7 +42,8 @@ void LocateSettingsFile();
 // First pass: the table factor of the last valid "HASH=" line (a factor IsTableFactor takes),
 // 8 without one. Start-up allocates the tables with it; TableSizeFactor then holds the size.
 int ReadHashSetting();
-// Second pass: QuitAfterGame, KibitzOn, ConsoleLogOn and, in KorvelChess only, GSEL.
+// Second pass: QuitAfterGame, KibitzOn, ConsoleLogOn, in KorvelChess only GSEL, then the long keys
+// BOOKFILE and MOVEOVERHEAD.
 void ReadGameSettings();
 // A settings value: optional sign and decimal digits, or "$" and hexadecimal digits, that fits in
 // 32 bits. False (value untouched) for anything else.
@@ -340,6 +341,12 @@ extern double FixedMoveTime;
 extern std::int32_t Level;       // depth level
 extern std::int32_t DepthLimit;  // from this depth on the time test is stricter
 constexpr int SpeedFactor = 100;
+// The move overhead in milliseconds: the margin the plan keeps below the remaining time for its
+// target; the hard limit keeps 100 ms more. The default is the engine's own plan (1.1 s and
+// 1.2 s); an interface that lags needs more, a fast control with a quick interface less.
+constexpr std::int32_t DefaultMoveOverhead = 1100;
+constexpr std::int32_t MaxMoveOverhead = 10000;
+extern std::int32_t MoveOverhead;  // 0 .. MaxMoveOverhead; a setting, kept over new games
 // The coming search keeps ClockStart: its clock started earlier (at "go", before the replay of
 // the game). The search start clears it; so does every new protocol line.
 extern bool ClockAlreadyStarted;

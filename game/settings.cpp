@@ -52,34 +52,61 @@ void ForEachSetting(Visit visit) {
   if (file.Failed()) SettingsUnreadable = true;
 }
 
-// BOOKFILE=path names a Polyglot book for the engine's book moves. Unlike the other keys its value
-// is a text, taken as written (letter case and inner blanks kept, quotes taken off); a relative
-// path lies in the settings folder. The last line counts; an empty value keeps the own books.
-void ReadBookFileSetting() {
+// Every value of the long key (written in any case and with blanks, like the short ones) in the
+// file's order, as written after the "=" with the blanks around it taken off.
+template <typename Visit>
+void ForEachLongSetting(const char* key, Visit visit) {
   TextFileReader file;
   if (!file.Open(SettingsDir + SettingsFileName)) return;
-  bool given = false;
-  std::string path, raw;
+  std::string raw;
   while (file.ReadLine(raw)) {
     const std::size_t equals = raw.find('=');
-    if (equals == std::string::npos || NormaliseText(raw.substr(0, equals)) != "BOOKFILE") continue;
+    if (equals == std::string::npos || NormaliseText(raw.substr(0, equals)) != key) continue;
     std::string value = raw.substr(equals + 1);
     while (!value.empty() && static_cast<unsigned char>(value.back()) <= ' ') value.pop_back();
     std::size_t first = 0;
     while (first < value.size() && static_cast<unsigned char>(value[first]) <= ' ') ++first;
     value.erase(0, first);
+    visit(value);
+  }
+}
+
+// BOOKFILE=path names a Polyglot book for the engine's book moves. Unlike the other keys its value
+// is a text, taken as written (letter case and inner blanks kept, quotes taken off); a relative
+// path lies in the settings folder. The last line counts; an empty value keeps the own books.
+void ReadBookFileSetting() {
+  bool given = false;
+  std::string path;
+  ForEachLongSetting("BOOKFILE", [&](std::string value) {
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
       value = value.substr(1, value.size() - 2);
     }
     path = value;
     given = true;
-  }
+  });
   if (!given) return;
   const bool absolute =
       !path.empty() && (path[0] == '/' || path[0] == '\\' || (path.size() > 1 && path[1] == ':'));
   if (!path.empty() && !absolute) path = SettingsDir + path;
   ShortText message;
   if (!SetPolyglotBook(path, message)) WriteErrorLine(message);
+}
+
+// MOVEOVERHEAD=ms: the clock's margin, as the UCI option sets it. The last line that reads counts;
+// a value that does not read or lies outside the range is reported and changes nothing, and an
+// empty one is no setting.
+void ReadMoveOverheadSetting() {
+  ForEachLongSetting("MOVEOVERHEAD", [](const std::string& value) {
+    if (value.empty()) return;
+    std::int32_t ms = 0;
+    if (ConvertSettingValue(NormaliseText(value), ms) && ms >= 0 && ms <= MaxMoveOverhead) {
+      MoveOverhead = ms;
+    } else {
+      WriteErrorLine("MOVEOVERHEAD=" + value.substr(0, SettingsValueMax) + ": not 0.." +
+                     std::to_string(MaxMoveOverhead) + " ms, the overhead stays " +
+                     std::to_string(MoveOverhead));
+    }
+  });
 }
 
 }  // namespace
@@ -150,6 +177,7 @@ void ReadGameSettings() {
     }
   });
   ReadBookFileSetting();
+  ReadMoveOverheadSetting();
 }
 
 }  // namespace korvel

@@ -2,6 +2,7 @@
 // root search with iterative deepening.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "book/book.h"
@@ -233,6 +234,9 @@ constexpr int PollInterval = 32768;
 // the speed is held down (a slower engine must still see its clock in time).
 extern std::uint64_t PollMask;
 constexpr std::uint64_t FinePollMask = 1023;
+// 0, or a node count from which every node polls, so that a front end that limits the nodes can
+// stop the search within a few nodes of its limit. Left at 0, the poll keeps to PollInterval.
+extern std::uint64_t PollFromNodeCount;
 
 // ---------------------------------------------------------------------------------------------
 // Move lists of the search.
@@ -344,6 +348,18 @@ bool RootMoveRules(const Position& position, NodeState& state, Move rootMove, in
 // Leaf count of legal moves through the search's generators, pickers, make-move and legality
 // test (whiteToMove: the white-coded side moves first).
 std::uint64_t SearchPerft(const Position& position, bool whiteToMove, int depth);
+
+// The static evaluation of a position (stored orientation, the side to move white-coded, checked
+// by CheckSetUpPosition) as the root computes it before the first pass: one named value per
+// evaluation field, then the weighted sum, the material and the root's score, all from the side
+// to move's view. The search's root values are left as they were.
+struct EvaluationField {
+  const char* Name;
+  std::int32_t Value;
+};
+constexpr int EvaluationFieldCount = 15;
+using EvaluationFields = std::array<EvaluationField, EvaluationFieldCount>;
+EvaluationFields RootEvaluation(Position position);
 
 // A search at a fixed iteration depth without the game loop: the first pass at depth 3, then one
 // full-window iteration per depth up to depth, each following the previous line. For tests,

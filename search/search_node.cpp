@@ -187,11 +187,11 @@ bool Node::Enter() {
     RootSetUp(pos_, st_, move_, captured_, inCheck_, legal_);
     if (!legal_) return false;
   }
-  // 5. Polling of input and clock.
+  // 5. Polling of input and clock; past a node limit at every node.
   PollCount += 1;
-  if ((PollCount & PollMask) == 0 && SearchHooks.Poll != nullptr && SearchHooks.Poll()) {
-    return false;
-  }
+  const bool pollDue =
+      (PollCount & PollMask) == 0 || (PollFromNodeCount != 0 && NodeCount >= PollFromNodeCount);
+  if (pollDue && SearchHooks.Poll != nullptr && SearchHooks.Poll()) return false;
   // 6. Check.
   if (inCheck_ == -1) {
     inCheck_ = move_.Kind == KindNone ? 0 : GivesCheck(pos_, move_, !side_);

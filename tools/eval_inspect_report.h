@@ -1,8 +1,7 @@
 // The evaluation of a FEN position as the engine's own root computes it before a search, field by
 // field: the position read as the engine reads EPD lines (the side to move becomes the engine,
-// mirrored when it is Black), the root record from the material scan, the turn's evaluation
-// settings from the game loop, the pawn bitboards, the evaluation and the root's score assembly.
-// Shared by the eval_inspect tool and its test.
+// mirrored when it is Black), then the search's RootEvaluation. Shared by the eval_inspect tool
+// and its test.
 #pragma once
 
 #include <cstdint>
@@ -72,15 +71,9 @@ inline std::string FenSyntaxError(const std::vector<std::string>& fields) {
 
 }  // namespace eval_inspect_detail
 
-// The names and values printed, in order.
-struct EvaluationField {
-  const char* Name;
-  std::int32_t Value;
-};
-
 // Reads the FEN and evaluates it. False with the reason in error when the text is not a FEN or
 // the engine cannot play the position (kings, pawn counts, pawns on the back ranks, the side not
-// to move in check). The game is left as it was; the evaluation settings are those of the FEN.
+// to move in check). The game and the search's root values are left as they were.
 inline bool InspectEvaluation(const std::string& fen, std::vector<EvaluationField>& fields,
                               std::string& error) {
   using namespace eval_inspect_detail;
@@ -101,36 +94,9 @@ inline bool InspectEvaluation(const std::string& fen, std::vector<EvaluationFiel
     return false;
   }
 
-  // 2. The root record and the turn's settings, as the game loop makes them before a search.
-  NodeState state;
-  ScanRootMaterial(position, state);
-  SetTurnRules(position, state);
-
-  // 3. The root's evaluation and score, as the first pass of the root search makes them.
-  RootMaterial = state.MaterialWhite + state.MaterialBlack;
-  RootCastleWhite = position.CastleWhite;
-  RootCastleBlack = position.CastleBlack;
-  StallCounter = 0;
-  BuildBitboards(state, position);
-  Evaluate(position, state, true, NoMove, true, true);
-  state.PathBonus = 0;
-  AssembleScore(position, state, 1);
-
-  fields = {{"PieceSquareScore", state.PieceSquareScore},
-            {"PositionalScore", state.PositionalScore},
-            {"PawnThreatScore", state.PawnThreatScore},
-            {"PawnStructureScore", state.PawnStructureScore},
-            {"DoubledPawnScore", state.DoubledPawnScore},
-            {"PassedPawnScore", state.PassedPawnScore},
-            {"EscortedPassers", state.EscortedPassers},
-            {"KingPlaceWhite", state.KingPlaceWhite},
-            {"KingPlaceBlack", state.KingPlaceBlack},
-            {"KingDangerWhite", state.KingDangerWhite},
-            {"KingDangerBlack", state.KingDangerBlack},
-            {"WeightedSum", state.EvaluationSum},
-            {"MaterialWhite", state.MaterialWhite},
-            {"MaterialBlack", state.MaterialBlack},
-            {"Score", state.StaticScore}};
+  // 2. The root's evaluation, as the root search computes it before its first pass.
+  const EvaluationFields all = RootEvaluation(position);
+  fields.assign(all.begin(), all.end());
   return true;
 }
 

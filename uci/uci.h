@@ -85,6 +85,14 @@ void PositionCommand(const ShortText& line);
 void NewUciGame();
 // The engine's own moves for the side to move of the held game, in real orientation.
 int LegalMovesNow(Move (&moves)[PerftMoveListSize]);
+// The board of the last "position" in real orientation, with what its FEN says beside it.
+struct UciBoard {
+  Position Board{};
+  bool WhiteToMove = true;
+  int HalfMoveClock = 0;
+  int MoveNumber = 1;
+};
+UciBoard BoardNow();
 // Hands the game to the engine for a search: CommandLine gets the interface's last move or "/R".
 void PrepareEngineTurn();
 // After the turn: the engine's move (stored orientation), as the turn's news told it, joins the
@@ -133,5 +141,19 @@ void HearTurnNews(TurnNews news, Move move, const ShortText& text);
 void ReportUciThinking(const ThinkingReport& report);
 // Runs the search of "go" and sends its "bestmove".
 void GoCommand(const ShortText& line);
+
+// ---------------------------------------------------------------------------------------------
+// Debug commands for the console and interface authors (uci_debug.cpp); none of them searches.
+
+// "go perft N": the leaf count of each legal move of the position at depth N, then the total.
+void GoPerftCommand(const ShortText& line);
+// "d": the board as text, its FEN and its keys.
+void ShowBoardCommand();
+// "eval": the static evaluation of the position, field by field, as the root computes it.
+void EvalCommand();
+// "flip": the position with the colours swapped and the board mirrored; the moves are dropped.
+void FlipCommand();
+// The FEN of the last "position".
+ShortText FenNow();
 
 }  // namespace korvel

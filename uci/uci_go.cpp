@@ -225,6 +225,8 @@ void GoCommand(const ShortText& line) {
     // The game's own settings are back after the turn.
     const KeptSettings kept(MaxHorizon, PonderEnabled, KibitzOn, BookOn);
     if (Go.Depth > 0) MaxHorizon = Go.Depth;
+    // The node limit is tested at every node once it is reached, not only at the next poll.
+    PollFromNodeCount = Go.Nodes;
     PonderEnabled = false;
     KibitzOn = false;
     // The book's choice would override the interface's list of moves.
@@ -234,6 +236,7 @@ void GoCommand(const ShortText& line) {
     InfoLinesSent = 0;
     TurnMove = NoMove;
     Dispatch();
+    PollFromNodeCount = 0;
     CommandLine.clear();
   }
   AllowedRootMoveCount = 0;

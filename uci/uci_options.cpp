@@ -40,6 +40,17 @@ constexpr UciOption EngineOptions[] = {
      .Min = 1,
      .Max = 1,
      .Current = [] { return NumberValue(1); }},
+    // The margin the time plan keeps below the clock; the default is the engine's own plan.
+    {.Name = "Move Overhead",
+     .Type = UciOptionType::Spin,
+     .Min = 0,
+     .Max = MaxMoveOverhead,
+     .Current = [] { return NumberValue(MoveOverhead); },
+     .Set =
+         [](const UciOptionValue& value) {
+           MoveOverhead = static_cast<std::int32_t>(value.Number);
+           return true;
+         }},
     {.Name = "Ponder",
      .Type = UciOptionType::Check,
      .Current = [] { return CheckValue(PonderOption); },

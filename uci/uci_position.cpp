@@ -35,9 +35,11 @@ int EngineMoveBase = 0;
 // The held game is the wanted one (up to the pending move): false after a search has played the
 // engine's move into it, until the next "position".
 bool HeldInSync = false;  // EngineMoveCount at the start of the held game
-// The real board after Wanted's plies.
+// The real board after Wanted's plies, with the FEN's counters carried along.
 Position CurrentBoard{};
 bool CurrentWhiteToMove = true;
+int CurrentHalfMoveClock = 0;
+int CurrentMoveNumber = 1;
 
 void Refuse(const ShortText& what) { SendLine("info string " + what); }
 
@@ -180,6 +182,10 @@ bool ReadPositionLine(const ShortText& line, UciGame& game) {
   game.StartBoard = board;
   game.StartWhiteToMove = whiteToMove;
   game.Count = 0;
+  SetUpRecord counters;
+  ParseEpd(fen, counters);
+  int halfMoveClock = counters.HalfMoveClock;
+  int moveNumber = counters.MoveNumber;
 
   // The moves, each legal where it stands; the first that is not ends the game there.
   std::size_t position = movesAt == ShortText::npos ? rest.size() : movesAt + 5;
@@ -199,6 +205,10 @@ bool ReadPositionLine(const ShortText& line, UciGame& game) {
       Refuse("illegal move refused: " + text);
       break;
     }
+    const PieceCode moved = board.Board[move.From];
+    const bool resets = moved == WhitePawn || moved == BlackPawn || board.Board[move.To] != Empty;
+    halfMoveClock = resets ? 0 : halfMoveClock + 1;
+    if (!whiteToMove) ++moveNumber;
     Position after;
     PlayLegalMove(board, move, whiteToMove, after);
     board = after;
@@ -207,6 +217,8 @@ bool ReadPositionLine(const ShortText& line, UciGame& game) {
   }
   CurrentBoard = board;
   CurrentWhiteToMove = whiteToMove;
+  CurrentHalfMoveClock = halfMoveClock;
+  CurrentMoveNumber = moveNumber;
   return true;
 }
 
@@ -239,9 +251,12 @@ void PositionCommand(const ShortText& line) {
   UciGame read;
   const Position board = CurrentBoard;
   const bool whiteToMove = CurrentWhiteToMove;
+  const int halfMoveClock = CurrentHalfMoveClock, moveNumber = CurrentMoveNumber;
   if (!ReadPositionLine(line, read)) {
     CurrentBoard = board;
     CurrentWhiteToMove = whiteToMove;
+    CurrentHalfMoveClock = halfMoveClock;
+    CurrentMoveNumber = moveNumber;
     return;
   }
   Wanted = read;
@@ -256,6 +271,10 @@ void NewUciGame() {
 
 int LegalMovesNow(Move (&moves)[PerftMoveListSize]) {
   return CollectLegal(CurrentBoard, CurrentWhiteToMove, moves);
+}
+
+UciBoard BoardNow() {
+  return {CurrentBoard, CurrentWhiteToMove, CurrentHalfMoveClock, CurrentMoveNumber};
 }
 
 void PrepareEngineTurn() {

@@ -39,7 +39,18 @@ void HandleUciLine(const ShortText& line) {
   } else if (word == "position") {
     PositionCommand(text);
   } else if (word == "go") {
-    GoCommand(text);
+    // "go perft N" counts moves; every other "go" searches.
+    if (FirstWord(text.substr(2)) == "perft") {
+      GoPerftCommand(text);
+    } else {
+      GoCommand(text);
+    }
+  } else if (word == "d") {
+    ShowBoardCommand();
+  } else if (word == "eval") {
+    EvalCommand();
+  } else if (word == "flip") {
+    FlipCommand();
   } else if (word == "quit") {
     UciQuitRequested = true;
   } else if (word == "stop" || word == "ponderhit" || word == "debug" || word == "register" ||

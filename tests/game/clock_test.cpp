@@ -42,8 +42,10 @@ class ClockTest : public ::testing::Test {
     StopSearch = false;
     StopByTime = false;
     RecordRootMoves = false;
+    MoveOverhead = DefaultMoveOverhead;
     StartClock();
   }
+  void TearDown() override { MoveOverhead = DefaultMoveOverhead; }
 
   // The clock as if it had been started the given number of seconds ago (no waiting involved).
   static void StartedSecondsAgo(long double seconds) {
@@ -118,6 +120,48 @@ TEST_F(ClockTest, PlanMoveTimeWithAFixedTimeAMove) {
   SetLevel("0", "5", "0");
   PlanMoveTime();
   EXPECT_NEAR(double(MaxTime / Second), 4 * 298.0 / 30, 0.001);
+}
+
+// The overhead moves both margins together, the limit's always 100 ms more; the default keeps the
+// plan's own margins to the last digit. (The target never passes the limit, so where the margins
+// bind the limit's decides both.)
+TEST_F(ClockTest, MoveOverheadSetsTheMarginsKeptBelowTheClock) {
+  struct Case {
+    int overhead;
+    int movesPerControl, engineMoves;
+    long double leftSeconds, incrementSeconds;
+    long double targetSeconds, maxSeconds;
+  } cases[] = {
+      // 2 s left, 10 s increment: the caps at 0.8 and 0.9 of the clock meet the margins.
+      {1100, 0, 0, 2, 10, 0.8L, 0.8L},
+      {100, 0, 0, 2, 10, 1.6L, 1.8L},
+      {0, 0, 0, 2, 10, 1.6L, 1.8L},
+      {1800, 0, 0, 2, 10, 0.1L, 0.1L},
+      // An overhead above the clock leaves nothing: the plan answers from the first pass.
+      {5000, 0, 0, 2, 10, -3.1L, -3.1L},
+      {1100, 40, 79, 10, 0, 6, 8.8L},
+      {100, 40, 79, 10, 0, 6, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.overhead << " ms, " << c.leftSeconds << " s left");
+    MoveOverhead = c.overhead;
+    MovesPerControl = c.movesPerControl;
+    EngineMoveCount = c.engineMoves;
+    TimeLeft = c.leftSeconds * Second;
+    Increment = c.incrementSeconds * Second;
+    PlanMoveTime();
+    EXPECT_NEAR(static_cast<double>(TargetTime / Second), static_cast<double>(c.targetSeconds),
+                0.001);
+    EXPECT_NEAR(static_cast<double>(MaxTime / Second), static_cast<double>(c.maxSeconds), 0.001);
+  }
+  // The default margins are the plan's constants exactly, not a near value computed from 1100 ms.
+  MoveOverhead = DefaultMoveOverhead;
+  MovesPerControl = 0;
+  TimeLeft = 2 * Second;
+  Increment = 10 * Second;
+  PlanMoveTime();
+  EXPECT_EQ(MaxTime, TimeLeft - 1.3888889e-5L);
+  EXPECT_EQ(TargetTime, MaxTime);
 }
 
 TEST_F(ClockTest, DepthLimitIsOneBelowTheLevelForShortMoves) {

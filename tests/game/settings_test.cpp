@@ -30,6 +30,7 @@ class SettingsTest : public ::testing::Test {
     SettingsDir.clear();
     ConsoleLogOn = false;
     KibitzOn = false;
+    MoveOverhead = DefaultMoveOverhead;
     CloseConsoleLog();
   }
   // Returns the table factor the first pass read.
@@ -126,6 +127,36 @@ TEST_F(SettingsTest, RatingKeySetsTheChosenStrength) {
   }
   StrengthLimited = false;
   StrengthElo = FullStrengthElo;
+}
+
+// MOVEOVERHEAD= in milliseconds; a value that does not read or lies outside 0..10000 is told on
+// standard error and keeps the value before it.
+TEST_F(SettingsTest, MoveOverheadFromFile) {
+  struct Case {
+    const char* name;
+    std::string file;
+    int overhead;
+    bool told;
+  } cases[] = {
+      {"no key keeps the default", "HASH=8\n", 1100, false},
+      {"milliseconds", "MOVEOVERHEAD=50\n", 50, false},
+      {"blanks, case and hexadecimal", " Move Overhead = $64 \r\n", 100, false},
+      {"the range's ends", "MOVEOVERHEAD=10000\nMOVEOVERHEAD=0\n", 0, false},
+      {"an empty value is no setting", "MOVEOVERHEAD=70\nMOVEOVERHEAD=\n", 70, false},
+      {"the short keys do not see it", "MOVEOVERHEAD=1\nMOVEO=5\n", 1, false},
+      {"below the range", "MOVEOVERHEAD=70\nMOVEOVERHEAD=-1\n", 70, true},
+      {"above the range", "MOVEOVERHEAD=10001\n", 1100, true},
+      {"a text", "MOVEOVERHEAD=70\nMOVEOVERHEAD=fast\n", 70, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MoveOverhead = DefaultMoveOverhead;
+    ::testing::internal::CaptureStderr();
+    ReadSettings(c.file, BuildVariant::KorvelChess);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(MoveOverhead, c.overhead);
+    EXPECT_EQ(errors.find("MOVEOVERHEAD=") != std::string::npos, c.told) << errors;
+  }
 }
 
 TEST_F(SettingsTest, ReadHashSettingReturnsTheFactor) {

@@ -128,6 +128,7 @@ TEST(UciTest, IdentificationAndOptionsOfBothPrograms) {
         "id author the Korvel developers",
         "option name Hash type spin default 4 min 4 max 256",
         "option name Threads type spin default 1 min 1 max 1",
+        "option name Move Overhead type spin default 1100 min 0 max 10000",
         "option name Ponder type check default false",
         "option name OwnBook type check default true",
         "option name BookFile type string default <empty>",

@@ -14,6 +14,16 @@ bool StopAtOnce() {
   return true;
 }
 
+// A node limit as a front end applies it at the poll: never during the first pass, which must
+// score every root move, and at once after it.
+std::uint64_t NodeLimit = 0;
+int PollsTaken = 0;
+bool StopAtNodeLimit() {
+  ++PollsTaken;
+  if (RecordRootMoves || NodeCount < NodeLimit) return false;
+  return StopAtOnce();
+}
+
 class SearchNodeTest : public SearchTest {
  protected:
   // Plays the line from the root; false at the first move that is not legal.
@@ -229,6 +239,54 @@ TEST_F(SearchNodeTest, AStoppedSearchUnwindsAtOnce) {
   EXPECT_NE(result.Line.Moves[1].Kind, KindNone);
   EXPECT_TRUE(LineIsLegal(root, result.Line, failure)) << failure;
   StopSearch = false;
+}
+
+// With a node count to poll from, the poll comes at every node past it, so that a limit stops
+// within a few nodes of itself; a limit inside the first pass stops as soon as the pass is done.
+// Without one the poll keeps to its interval, which the bench's signature depends on.
+TEST_F(SearchNodeTest, ANodeLimitIsPolledAtEveryNodePastIt) {
+  const Position root =
+      RootFromFen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+  const SearchLinks links = SearchHooks;
+  SearchHooks.Poll = StopAtNodeLimit;
+
+  // The first pass alone, for its node count.
+  const std::uint64_t firstPassNodes = SearchFixedDepth(root, 3).Nodes;
+  ASSERT_GT(firstPassNodes, 100u);
+
+  // Nodes pruned on entry count without polling: a move loop of them may pass the limit.
+  constexpr std::uint64_t Slack = 200;
+  struct Case {
+    std::uint64_t limit;
+    std::uint64_t pollFrom;
+    std::uint64_t stopsBelow;  // the node count at the stop lies in limit .. stopsBelow - 1
+  } cases[] = {
+      {40000, 40000, 40000 + Slack},
+      {123457, 123457, 123457 + Slack},
+      // Inside the first pass: the stop comes with the first node after it.
+      {100, 100, firstPassNodes + Slack},
+      // Without a node count to poll from, the limit is seen only at the interval's poll.
+      {40000, 0, 2 * PollInterval + 40000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "limit " << c.limit << ", poll from " << c.pollFrom);
+    NodeLimit = c.limit;
+    PollFromNodeCount = c.pollFrom;
+    PollsTaken = 0;
+    const FixedDepthResult result = SearchFixedDepth(root, 30, NoMove, true);
+    PollFromNodeCount = 0;
+    EXPECT_TRUE(StopSearch);
+    StopSearch = false;
+    EXPECT_GE(result.Nodes, std::max(c.limit, firstPassNodes));
+    EXPECT_LT(result.Nodes, c.stopsBelow);
+    std::string failure;
+    EXPECT_NE(result.Line.Moves[1].Kind, KindNone);
+    EXPECT_TRUE(LineIsLegal(root, result.Line, failure)) << failure;
+    if (c.pollFrom == 0) {
+      EXPECT_EQ(PollsTaken, int(PollCount / PollInterval));
+    }
+  }
+  SearchHooks = links;
 }
 
 }  // namespace
