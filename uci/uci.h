@@ -153,7 +153,5 @@ void ShowBoardCommand();
 void EvalCommand();
 // "flip": the position with the colours swapped and the board mirrored; the moves are dropped.
 void FlipCommand();
-// The FEN of the last "position".
-ShortText FenNow();
 
 }  // namespace korvel

@@ -99,8 +99,6 @@ ShortText HexKey(std::uint64_t key) {
 
 }  // namespace
 
-ShortText FenNow() { return FenOf(BoardNow()); }
-
 void GoPerftCommand(const ShortText& line) {
   const ShortText lower = LowerCase(line);
   const std::size_t at = lower.find("perft");
