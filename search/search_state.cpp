@@ -41,6 +41,7 @@ bool StopByTime = false;
 bool MoveNowRequested = false;
 std::uint64_t NodeCount = 0;
 std::uint64_t PollCount = 0;
+int DeepestPly = 0;
 PrincipalLine RootPV{};
 PrincipalLine PreviousPV{};
 
