@@ -72,6 +72,11 @@ LineEnd MeasureLine(const PrincipalLine& line, int count, int first) {
   std::uint64_t seenKeys[PvLength + 1];
   int seenCount = 0;
   LineEnd end{first - 1, false};
+  // The moves played already may have ended the game.
+  if (first > 1 && (reversiblePlies >= FiftyMovePlies ||
+                    RepeatedThrice(position, first % 2 == 0 ? 0 : 1, FullKey(position)))) {
+    return end;
+  }
   for (int k = first; k <= count && k <= PvLength; ++k) {
     const Move move = line.Moves[k];
     if (move == NoMove) break;

@@ -100,6 +100,19 @@ bool SameStart(const UciGame& a, const UciGame& b) {
          a.Start.HalfMoveClock == b.Start.HalfMoveClock && a.Start.MoveNumber == b.Start.MoveNumber;
 }
 
+// One ply on a set-up record: the board, the side, the half-move clock and the move number.
+void PlayOnRecord(SetUpRecord& record, Move move) {
+  const bool pawn = record.Board.Board[move.From] >= WhitePawn;
+  const bool capture = move.Kind == KindCapture || move.Kind == KindEnPassant;
+  Position after;
+  PlayLegalMove(record.Board, move, record.WhiteToMove, after);
+  record.Board = after;
+  // A FEN's clock stops at 100, and so does the set-up game's.
+  record.HalfMoveClock = pawn || capture ? 0 : std::min(record.HalfMoveClock + 1, 100);
+  if (!record.WhiteToMove) ++record.MoveNumber;
+  record.WhiteToMove = !record.WhiteToMove;
+}
+
 // A new game from the wanted start with the engine on the given side; false when the game
 // refuses the position.
 bool StartHeldGame(bool engineWhite) {
@@ -123,15 +136,13 @@ bool RebuildHeldGame(bool engineWhite) {
   const int count = Wanted.Count;
   const int played = count > 0 ? count - 1 : 0;
   const bool engineFirst = count % 2 == 0;
-  Position board = Wanted.Start.Board;
+  SetUpRecord now = Wanted.Start;
   int pairs = 0;
   int engineMoves = 0;
   for (int i = 0; i < played; ++i) {
     const Move real = Wanted.Plies[i];
-    const PieceCode piece = StoredPiece(board.Board[real.From], engineWhite);
-    Position after;
-    PlayLegalMove(board, real, (board.Board[real.From] & 3) == 1, after);
-    board = after;
+    const PieceCode piece = StoredPiece(now.Board.Board[real.From], engineWhite);
+    PlayOnRecord(now, real);
     const bool engineMove = (i % 2 == 0) == engineFirst;
     if (engineMove) {
       if (i == 0) {
@@ -148,6 +159,9 @@ bool RebuildHeldGame(bool engineWhite) {
   }
   GameRecordCount = pairs;
   ReplayGame(pairs);
+  // The replay counts the plies without a pawn move or capture from the game's start only; a
+  // FEN's half-move clock counts those before it, for the fifty-move rule.
+  ReversibleCount = std::max(ReversibleCount, now.HalfMoveClock);
   EngineMoveCount = EngineMoveBase + engineMoves;
 
   Held = Wanted;
@@ -155,19 +169,6 @@ bool RebuildHeldGame(bool engineWhite) {
   HeldEngineWhite = engineWhite;
   HeldValid = true;
   return true;
-}
-
-// One ply on a set-up record: the board, the side, the half-move clock and the move number.
-void PlayOnRecord(SetUpRecord& record, Move move) {
-  const bool pawn = record.Board.Board[move.From] >= WhitePawn;
-  const bool capture = move.Kind == KindCapture || move.Kind == KindEnPassant;
-  Position after;
-  PlayLegalMove(record.Board, move, record.WhiteToMove, after);
-  record.Board = after;
-  // A FEN's clock stops at 100, and so does the set-up game's.
-  record.HalfMoveClock = pawn || capture ? 0 : std::min(record.HalfMoveClock + 1, 100);
-  if (!record.WhiteToMove) ++record.MoveNumber;
-  record.WhiteToMove = !record.WhiteToMove;
 }
 
 // The game's record is full: it starts again from the position after its first plies. The plies
