@@ -170,8 +170,10 @@ class UciEngine {
 
 // What the engine answered to one "go" of a replayed dialogue.
 struct GoAnswer {
-  std::string go;                  // the line sent
-  std::vector<std::string> lines;  // everything received after it, up to the next "go"
+  std::string go;                          // the line sent
+  int thinkMilliseconds = 0;               // the time the dialogue let it think
+  std::vector<std::string> whileThinking;  // what came in that time
+  std::vector<std::string> lines;          // everything received after it, up to the next "go"
 };
 
 // Replays a recorded dialogue (tests/protocol/dialogues/NAME): each line is sent as it stands,
@@ -190,11 +192,22 @@ inline std::vector<GoAnswer> ReplayDialogue(UciEngine& engine, const std::string
   while (std::getline(file, line)) {
     if (line.empty() || line[0] == '#' || line == "uci") continue;
     if (line.rfind("@think ", 0) == 0) {
-      take(engine.Collect(std::chrono::milliseconds(std::stoi(line.substr(7)))));
+      const int milliseconds = std::stoi(line.substr(7));
+      const std::vector<std::string> lines =
+          engine.Collect(std::chrono::milliseconds(milliseconds));
+      take(lines);
+      if (!answers.empty()) {
+        answers.back().thinkMilliseconds += milliseconds;
+        answers.back().whileThinking.insert(answers.back().whileThinking.end(), lines.begin(),
+                                            lines.end());
+      }
       continue;
     }
     take(engine.Collect(20ms));
-    if (line.rfind("go", 0) == 0) answers.push_back({line, {}});
+    if (line.rfind("go", 0) == 0) {
+      answers.emplace_back();
+      answers.back().go = line;
+    }
     engine.Send(line);
   }
   take(engine.Collect(300ms));
