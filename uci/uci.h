@@ -17,7 +17,8 @@ namespace korvel {
 // The session after the first line "uci" (start-up done, console log open): the "uci" answer,
 // then commands until "quit" or the end of input.
 void RunUciSession();
-// One command line of the session, between searches.
+// One command line of the session, between searches; the line last read when the console could
+// not read it whole is refused.
 void HandleUciLine(const ShortText& line);
 extern bool UciQuitRequested;
 

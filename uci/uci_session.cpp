@@ -24,6 +24,12 @@ void Identify() {
 }  // namespace
 
 void HandleUciLine(const ShortText& line) {
+  // Only the start of a longer line was read: acting on it would search a game cut short.
+  if (InputLineDropped > 0) {
+    SendLine("info string line of more than " + std::to_string(UciInputLineLength) +
+             " characters ignored: " + line.substr(0, 40));
+    return;
+  }
   const std::size_t begin = line.find_first_not_of(" \t");
   const ShortText text = begin == ShortText::npos ? ShortText() : line.substr(begin);
   const ShortText word = FirstWord(text);
@@ -63,12 +69,6 @@ void RunUciSession() {
     if (!PollInput(true)) continue;
     const ShortText line = InputLine;
     InputLine.clear();
-    // Only the start of a longer line was read: acting on it would search a game cut short.
-    if (InputLineDropped > 0) {
-      SendLine("info string line of more than " + std::to_string(UciInputLineLength) +
-               " characters ignored: " + line.substr(0, 40));
-      continue;
-    }
     HandleUciLine(line);
   }
 }
