@@ -10,17 +10,15 @@ ShortText InputLine;
 bool OutputMuted = false;
 bool InputEnded = false;
 std::size_t InputLineLimit = InputLineLength;
+std::size_t InputLineDropped = 0;
 
 namespace {
 
 constexpr std::size_t SentLineLength = 249;
 
-// Interfaces on Windows and hand-written files end lines with CR LF; a blank or CR left at the
-// end would spoil the commands that read the raw line ("level", "setboard").
-void StripLineEnd(ShortText& line) {
-  while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
-    line.pop_back();
-  }
+// Tabs, CRs (Windows line ends) and the other control blanks separate words as a blank does.
+bool IsBlank(int byte) {
+  return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\v' || byte == '\f';
 }
 
 }  // namespace
@@ -41,7 +39,11 @@ bool PollInput(bool blocking) {
   }
   if (!blocking && !InputWaiting()) return false;
 
+  // Every run of blanks becomes one blank, with none at either end, so that each reader of a
+  // line may split it at single blanks; only the words count towards the limit.
   ShortText line;
+  InputLineDropped = 0;
+  bool blankPending = false;
   for (;;) {
     const int byte = ReadInputByte();
     if (byte < 0) {
@@ -49,9 +51,20 @@ bool PollInput(bool blocking) {
       break;
     }
     if (byte == '\n') break;
-    if (line.size() < InputLineLimit) line.push_back(char(byte));
+    if (IsBlank(byte)) {
+      blankPending = !line.empty();
+      continue;
+    }
+    const std::size_t room = blankPending ? 2 : 1;
+    if (InputLineDropped > 0 || line.size() + room > InputLineLimit) {
+      InputLineDropped += room;
+      blankPending = false;
+      continue;
+    }
+    if (blankPending) line.push_back(' ');
+    blankPending = false;
+    line.push_back(char(byte));
   }
-  StripLineEnd(line);
   if (InputEnded && line.empty()) {
     InputLine = "quit";
     return true;

@@ -83,13 +83,17 @@ class KeptSettings {
 // The console channel: every front end reads and writes through it, and the console log sees
 // both directions.
 
-// The line last read from standard input (at most InputLineLimit characters, without its line end
-// and trailing blanks). A stop command that a search left here is acted on by the main loop without
-// a new read.
+// The line last read from standard input (at most InputLineLimit characters, without its line
+// end), its words separated by single blanks: every run of blanks, tabs and CRs reads as one
+// blank, and none is left at either end. A stop command that a search left here is acted on by
+// the main loop without a new read.
 constexpr std::size_t InputLineLength = 250;
 // The longest line kept whole; the rest of a longer line is dropped. InputLineLength for the
 // WinBoard dialogue; a front end whose lines carry a whole game (UCI "position") raises it.
 extern std::size_t InputLineLimit;
+// The characters of the last line read that did not fit (0 when it was read whole): a front end
+// may refuse a cut line instead of acting on its first part.
+extern std::size_t InputLineDropped;
 extern ShortText InputLine;
 extern bool OutputMuted;  // nothing is sent (force-mode replays, the bench)
 // Standard input has ended or cannot be read; every later read gives "quit".
@@ -242,6 +246,10 @@ enum class TurnNews : std::uint8_t {
   UserError,  // text: what went wrong in a command of the user's (a test run)
 };
 
+// What a score shown is: the exact result, or a bound from an iteration whose window failed (the
+// best move scored above the window, or every move so far below it).
+enum class ScoreBound : std::uint8_t { Exact, Lower, Upper };
+
 // One report of the engine's thinking, as data: each front end shows it in its own protocol, and
 // none works out again what it says.
 struct ThinkingReport {
@@ -252,8 +260,11 @@ struct ThinkingReport {
   // The running iteration's own best as it stands (below -31999 before its first root move); the
   // WinBoard line puts its "+" by this one.
   int IterationScore = 0;
-  bool FromBook = false;  // the book chose the move (RootSource 1): the line is the book's
-  long double Days = 0;   // the thinking time, the pondering before a ponder hit included
+  ScoreBound Bound = ScoreBound::Exact;
+  bool FromBook = false;   // the book chose the move (RootSource 1): the line is the book's
+  bool StoredWin = false;  // a win stored in the table chose it (RootSource 3): Score is 31000
+  int SelectiveDepth = 0;  // plies from the root to the deepest node of the iteration
+  long double Days = 0;    // the thinking time, the pondering before a ponder hit included
   std::uint64_t Nodes = 0;
   PrincipalLine Line{};  // the root's principal line
   int MoveCount = 0;     // at most this many of its moves are shown (never more than PvLength)
@@ -262,6 +273,10 @@ struct ThinkingReport {
 };
 // The thinking as it stands, with at most moveCount moves of the line.
 ThinkingReport CurrentThinking(int moveCount);
+// After the search: the thinking the move played rests on, with the whole line. A search stopped
+// before the first root move of its last iteration rests on the depth before it (or, when that
+// iteration repeated a depth whose window failed, on the failed result, a bound).
+ThinkingReport FinalThinking();
 
 struct FrontEndLinks {
   // While the engine thinks, at every poll of the search: read the lines that wait and act on

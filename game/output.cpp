@@ -132,11 +132,33 @@ ThinkingReport CurrentThinking(int moveCount) {
   report.FromBook = RootSource == 1;
   report.IterationScore = RootBest;
   report.Score = report.FromBook ? 0 : RootBest < -31999 ? PrevRootBest : RootBest;
+  report.StoredWin = RootSource == 3;
+  // The root's window: a score above it is what the best move reached at least, one at or below
+  // it what the moves searched so far reached at most.
+  if (!report.FromBook && !report.StoredWin && RootBest >= -31999) {
+    if (RootBest > RootBeta) report.Bound = ScoreBound::Lower;
+    if (RootBest <= RootAlpha) report.Bound = ScoreBound::Upper;
+  }
+  report.SelectiveDepth = DeepestPly > 1 ? DeepestPly - 1 : 0;
   report.Days = Elapsed() + PonderTime;
   report.Nodes = NodeCount;
   report.Line = RootPV;
   report.MoveCount = moveCount < PvLength ? moveCount : PvLength;
   report.LineNumber = MultiPvCount > 1 ? 1 : 0;
+  return report;
+}
+
+ThinkingReport FinalThinking() {
+  ThinkingReport report = CurrentThinking(PvLength);
+  if (report.FromBook || report.StoredWin || RootMovesSearched > 0 || IterationDepth <= 3) {
+    return report;
+  }
+  if (AspirationFails > 0) {
+    report.Bound = FailedLow ? ScoreBound::Upper : ScoreBound::Lower;
+  } else {
+    report.Depth = IterationDepth - 1;
+    report.Bound = ScoreBound::Exact;
+  }
   return report;
 }
 

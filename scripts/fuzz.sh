@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (the `fuzz` preset: clang, AddressSanitizer, UBSan) and runs each
-# for a bounded time, starting from its seed corpus in tests/fuzz/corpus/<target>/. Fails when
+# for a bounded time, starting from its seed corpus in tests/fuzz/corpus/<target>/: every
+# tests/fuzz/fuzz_<target>.cpp, the readers of outside input and both protocol sessions (WinBoard
+# through main_loop, UCI through uci_session, which also checks one bestmove for every "go"). Fails when
 # any target finds a crash, a leak, undefined behaviour or a timeout; the input that shows
 # it is kept in the output folder (crash-*, leak-*, timeout-*), with the target's log. To replay
 # one, give the program its absolute path (the targets change into a scratch folder):

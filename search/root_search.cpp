@@ -104,6 +104,7 @@ bool RunIteration(const Position& root, Move lastMove, const NodeState& rootStat
   TableDepthLimit = ExtensionsOn ? IterationDepth : 0;
 
   // 6. The iteration.
+  DeepestPly = 0;
   PrevRootBest = RootBest;
   RootBest = -Infinity;
   PrincipalLine line = EmptyLine;

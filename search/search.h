@@ -185,6 +185,9 @@ void ClearTransTable();
 // TableGeneration + 1 before a new search; past 32000 the table is cleared (generation 2).
 void AdvanceTableGeneration();
 ShortText TableStatistics();
+// The share of the table in use, per mille, from its first 1000 buckets of either ply: the
+// entries a probe would still take (this search's generation or the last one's).
+int TableFullPerMille();
 
 // ---------------------------------------------------------------------------------------------
 // Per-ply tables of the search (plies 0..75). Plies never pass MaxPly: a node at MaxPly makes
@@ -227,6 +230,9 @@ extern bool StopByTime;
 extern bool MoveNowRequested;
 extern std::uint64_t NodeCount;
 extern std::uint64_t PollCount;
+// The ply of the deepest node of the running iteration (the root is ply 1), for the interface;
+// nothing in the search reads it.
+extern int DeepestPly;
 extern PrincipalLine RootPV;
 extern PrincipalLine PreviousPV;
 constexpr int PollInterval = 32768;

@@ -177,6 +177,7 @@ bool Node::Enter() {
   ply_ = parentPly_ + 1;
   depthUsed_ += 1;
   NodeCount += 1;
+  if (ply_ > DeepestPly) DeepestPly = ply_;
   side_ = (ply_ & 1) != 0;
   inCheck_ = -1;
   if (ply_ > 1) {

@@ -42,6 +42,7 @@ bool MoveNowRequested = false;
 std::uint64_t NodeCount = 0;
 std::uint64_t PollCount = 0;
 std::uint64_t PollFromNodeCount = 0;
+int DeepestPly = 0;
 PrincipalLine RootPV{};
 PrincipalLine PreviousPV{};
 

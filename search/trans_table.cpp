@@ -1,6 +1,7 @@
 // The transposition table and the position key it is indexed by. The key covers the placement
 // of the pieces only; the side to move is told apart by the two tables (odd and even plies),
 // castling rights and the en-passant file by the signature byte of each entry.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -264,6 +265,20 @@ void ClearTransTable() {
 void AdvanceTableGeneration() {
   TableGeneration = std::int16_t(TableGeneration + 1);
   if (TableGeneration > 32000) ClearTransTable();
+}
+
+int TableFullPerMille() {
+  if (OddPlyTable == nullptr) return 0;
+  const std::uint32_t buckets = std::min<std::uint32_t>(1000, BucketMask + 1);
+  int used = 0;
+  for (std::uint32_t i = 0; i < buckets; ++i) {
+    for (const TableBucket* table : {OddPlyTable, EvenPlyTable}) {
+      for (const TableEntry& entry : table[i].Slot) {
+        used += entry.StoredMove != 0 && entry.Generation >= TableGeneration - 1;
+      }
+    }
+  }
+  return int(std::int64_t(used) * 1000 / (4 * std::int64_t(buckets)));
 }
 
 ShortText TableStatistics() {

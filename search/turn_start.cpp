@@ -56,6 +56,7 @@ void StartSearch(const Position& position, Move lastMove, Position& work, NodeSt
   MoveNowRequested = false;
   NodeCount = 0;
   PollCount = 0;
+  DeepestPly = 0;
   RootBest = 0;
   ExtensionsOn = false;
   RootPV = EmptyLine;

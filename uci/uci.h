@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
+#include <vector>
 
 #include "game/game.h"
 #include "search/search.h"
@@ -15,12 +17,16 @@ namespace korvel {
 // The session after the first line "uci" (start-up done, console log open): the "uci" answer,
 // then commands until "quit" or the end of input.
 void RunUciSession();
-// One command line of the session, between searches.
+// One command line of the session, between searches; the line last read when the console could
+// not read it whole is refused.
 void HandleUciLine(const ShortText& line);
 extern bool UciQuitRequested;
 
 // ---------------------------------------------------------------------------------------------
 // Texts.
+
+// The words of a line: any run of blanks, tabs or other control characters separates them.
+std::vector<std::string_view> UciWords(std::string_view line);
 
 // A move of the real board (White white-coded) as UCI writes it: e2e4, e1g1, e7e8q.
 ShortText RealMoveText(Move move);
@@ -60,6 +66,9 @@ struct UciOption {
   bool (*Offered)() = nullptr;
 };
 
+// The interface's UCI_AnalyseMode: it analyses, and every "go" is an analysis search.
+extern bool AnalyseModeOn;
+
 // The "option" line of every option offered, in the table's order.
 void SendOptionLines(std::span<const UciOption> options);
 // "setoption name ID [value X]": false (with an info string) for an unknown option, a value that
@@ -72,14 +81,17 @@ bool SetOption(const ShortText& line);
 // ---------------------------------------------------------------------------------------------
 // The game: "position" and what the engine holds of it.
 
-// The plies of a game that the parser accepts at most (the game record's pairs, one ply short),
-// and the input line that holds them all after a FEN (at most 6 characters a ply).
+// The plies of a game that the engine's game record holds (its pairs, one ply short). A longer
+// game starts from a later position of it, so that its last plies fit.
 constexpr int UciPlyLimit = 2 * GameRecordSize - 2;
-constexpr std::size_t UciInputLineLength = 6 * UciPlyLimit + 256;
+// The longest input line: room for any game the seventy-five-move rule allows (under 18,000
+// plies of at most six characters) after a FEN. A longer line is refused whole.
+constexpr std::size_t UciInputLineLength = 131072;
 
 // "position startpos|fen FEN [moves ...]": the game is set to it, keeping the plies that extend
-// the game held. An illegal move or bad FEN is refused with an info string; the game is then the
-// legal one before it (or stays as it was after a bad FEN).
+// the game held. A FEN has 2, 4 or 6 fields (the castling and en-passant fields "-" and the
+// counters "0 1" when left out). An illegal move or bad FEN is refused with an info string; the
+// game is then the legal one before it (or stays as it was after a bad FEN).
 void PositionCommand(const ShortText& line);
 // "ucinewgame": what belongs to the old game goes (table, history, the game held).
 void NewUciGame();
@@ -95,6 +107,11 @@ struct UciBoard {
 UciBoard BoardNow();
 // Hands the game to the engine for a search: CommandLine gets the interface's last move or "/R".
 void PrepareEngineTurn();
+// After PrepareEngineTurn: true when the game goes on from the last turn with only the
+// interface's move new (opponentMove, real orientation); NoMove when there is none.
+bool TurnFollowsLastTurn(Move& opponentMove);
+// The position the engine searches (the held game's last, stored orientation).
+Position BoardToSearch();
 // After the turn: the engine's move (stored orientation), as the turn's news told it, joins the
 // held game; NoMove when the turn did not end with a move of the engine's.
 void RecordEngineTurn(Move engineMove);
@@ -105,8 +122,25 @@ Move FindLegalMove(const ShortText& text);
 // The reply to ponder on after the engine's best move (both stored orientation) in UCI text,
 // or empty when it is not legal there.
 ShortText PonderText(Move best, Move reply);
-// The held game's plies in UCI text, for tests and the console log.
-ShortText HeldGameText();
+
+// ---------------------------------------------------------------------------------------------
+// "info" lines.
+
+// The start of a turn: whether it goes on from the last one, with the interface's move since
+// (real orientation), which decides what a win taken from the table shows.
+void StartTurnInfo(bool followsLastTurn, Move opponentMove);
+// A report of the search as an "info" line: depth, seldepth, the score with its bound, nodes,
+// speed, the table's use, time and the line, which ends where the game would end by rule (a
+// third repetition, the fifty-move rule).
+void SendThinkingInfo(const ThinkingReport& report);
+// "info ... currmove ... currmovenumber ...": the root move being searched, once a second from
+// the first second on.
+void SendCurrentMove(long long millisecondsSinceGo);
+// The last line before "bestmove": the report the move rests on; afterTurn when its first move
+// has been played on the game.
+void SendFinalInfo(const ThinkingReport& report, bool afterTurn);
+// The last line without a legal move: mated, or stalemate.
+void SendNoMoveInfo(bool mated);
 
 // ---------------------------------------------------------------------------------------------
 // "go".
@@ -120,6 +154,7 @@ struct GoParameters {
   long long MoveTime = -1;  // ms
   int Depth = 0;            // 0: no limit
   std::uint64_t Nodes = 0;  // 0: no limit
+  int Mate = 0;             // moves: the search ends once it has such a mate; 0: no limit
   bool Infinite = false;
   bool Ponder = false;
   static constexpr int SearchMovesSize = 256;
@@ -129,15 +164,19 @@ struct GoParameters {
 // Reads the parameters after "go"; unknown words and malformed numbers are skipped.
 GoParameters ParseGo(const ShortText& line);
 // The time plan's inputs for the engine's side from the parameters: own clock, own increment,
-// moves to the next control. Without a clock the plan gets a time no search reaches.
+// moves to the next control. Without clocks the plan gets a time no search reaches; with clocks
+// but none of the engine's own, no time at all (the first pass answers).
 void ApplyTimeControl(const GoParameters& go, bool engineWhite);
+// An analysis: "go infinite", or any "go" while the interface analyses (UCI_AnalyseMode). It
+// searches without the book and keeps deepening.
+bool IsAnalysis(const GoParameters& go);
 // The front end's links into the game while the engine thinks (FrontEnd).
 void TakeUciInput();
 void WaitForUciInput();
 // The turn's news: the engine's move (also the one it played before it resigned) is kept for
 // "bestmove"; the rest belongs to the WinBoard dialogue, as the interface adjudicates.
 void HearTurnNews(TurnNews news, Move move, const ShortText& text);
-// The report as an "info" line: depth, score, nodes, speed, time and the line.
+// The search's report (an "info" line), and the end of a "go mate" search once it has its mate.
 void ReportUciThinking(const ThinkingReport& report);
 // Runs the search of "go" and sends its "bestmove".
 void GoCommand(const ShortText& line);

@@ -1,5 +1,8 @@
 // "go": the time plan's inputs, the search through the game's turn, the input read while it
 // runs (stop, ponderhit, isready, quit), its thinking as "info" lines and the one "bestmove".
+#include <string_view>
+#include <vector>
+
 #include "book/book.h"
 #include "platform/platform.h"
 #include "uci/uci.h"
@@ -12,11 +15,13 @@ constexpr long double MillisecondsPerDay = 86400000.0L;
 // The plan's remaining time when the interface gives no clock: no search reaches its target.
 constexpr long double NoClockDays = 1000.0L;
 
+// A mate in n moves scores 32002 - 2n.
+constexpr int MateScoreBase = 32002;
+
 GoParameters Go;
 long double GoStart = 0;
 bool StopReceived = false;
 bool PonderPhase = false;  // "go ponder" until "ponderhit"
-int InfoLinesSent = 0;
 // The engine's move of the turn as its news told it (stored orientation); NoMove without one.
 Move TurnMove = NoMove;
 
@@ -50,7 +55,8 @@ void PonderHit() {
 void TakeSearchLine() {
   const ShortText line = InputLine;
   InputLine.clear();
-  ShortText word = LowerCase(line.substr(0, line.find(' ')));
+  const std::vector<std::string_view> words = UciWords(line);
+  const ShortText word = words.empty() ? ShortText() : LowerCase(words[0]);
   if (word == "stop") {
     StopForMove();
   } else if (word == "quit") {
@@ -75,8 +81,10 @@ void TakeUciInput() {
   if (RecordRootMoves) return;
   while (!StopSearch && PollInput(false)) TakeSearchLine();
   if (StopSearch) return;
+  const long long milliseconds = MillisecondsSinceGo();
   if (Go.Nodes > 0 && NodeCount >= Go.Nodes) StopOnLimit();
-  if (Go.MoveTime >= 0 && MillisecondsSinceGo() >= Go.MoveTime) StopOnLimit();
+  if (Go.MoveTime >= 0 && milliseconds >= Go.MoveTime) StopOnLimit();
+  if (!StopSearch) SendCurrentMove(milliseconds);
 }
 
 // The game waits for input only after a ponder search of its own, which a UCI game never
@@ -91,22 +99,20 @@ void HearTurnNews(TurnNews news, Move move, const ShortText&) {
   if (news == TurnNews::EngineMove || news == TurnNews::EngineResigns) TurnMove = move;
 }
 
+namespace {
+
+// A score at or above the mate asked for, and no upper bound, proves such a mate; so does a win
+// by mate stored by an earlier search.
+bool MateFound(const ThinkingReport& report) {
+  return report.StoredWin ||
+         (report.Bound != ScoreBound::Upper && report.Score >= MateScoreBase - 2 * Go.Mate);
+}
+
+}  // namespace
+
 void ReportUciThinking(const ThinkingReport& report) {
-  const long long milliseconds = static_cast<long long>(report.Days * MillisecondsPerDay);
-  const long long nps = static_cast<long long>(report.Nodes * 1000 /
-                                               std::uint64_t(milliseconds > 0 ? milliseconds : 1));
-  ShortText line = "info depth " + std::to_string(report.Depth);
-  if (report.LineNumber > 0) line += " multipv " + std::to_string(report.LineNumber);
-  line += " score " + UciScoreText(report.Score) + " nodes " + std::to_string(report.Nodes) +
-          " nps " + std::to_string(nps) + " time " + std::to_string(milliseconds) + " pv";
-  for (int k = 1; k <= report.MoveCount; ++k) {
-    const Move move = report.Line.Moves[k];
-    if (move == NoMove) break;
-    line += ' ';
-    line += StoredMoveText(move);
-  }
-  SendLine(line);
-  ++InfoLinesSent;
+  SendThinkingInfo(report);
+  if (Go.Mate > 0 && MateFound(report)) StopOnLimit();
 }
 
 namespace {
@@ -138,19 +144,10 @@ bool LimitRootMoves(const GoParameters& go) {
 
 GoParameters ParseGo(const ShortText& line) {
   GoParameters go;
-  ShortText words[128];
-  int count = 0;
-  std::size_t position = 0;
-  while (count < 128) {
-    const std::size_t begin = line.find_first_not_of(' ', position);
-    if (begin == ShortText::npos) break;
-    std::size_t end = line.find(' ', begin);
-    if (end == ShortText::npos) end = line.size();
-    words[count++] = line.substr(begin, end - begin);
-    position = end;
-  }
+  const std::vector<std::string_view> words = UciWords(line);
+  const std::size_t count = words.size();
   bool inSearchMoves = false;
-  for (int i = 1; i < count; ++i) {
+  for (std::size_t i = 1; i < count; ++i) {
     const ShortText word = LowerCase(words[i]);
     long long value = 0;
     const bool hasNumber = i + 1 < count && ReadWholeNumber(words[i + 1], value);
@@ -180,6 +177,8 @@ GoParameters ParseGo(const ShortText& line) {
       if (word == "movestogo") go.MovesToGo = int(number > 10000 ? 10000 : number);
       if (word == "depth") go.Depth = int(number > 50 ? 50 : number);
       if (word == "nodes") go.Nodes = std::uint64_t(number);
+      // Longer mates than the scores can tell are no limit.
+      if (word == "mate") go.Mate = int(number > 500 ? 0 : number);
     } else if (word == "searchmoves") {
       inSearchMoves = true;
       continue;
@@ -195,8 +194,16 @@ GoParameters ParseGo(const ShortText& line) {
 void ApplyTimeControl(const GoParameters& go, bool engineWhite) {
   const long long own = engineWhite ? go.WhiteTime : go.BlackTime;
   const long long increment = engineWhite ? go.WhiteIncrement : go.BlackIncrement;
-  if (own < 0 || go.Infinite || go.MoveTime >= 0) {
+  const bool clocks = go.WhiteTime >= 0 || go.BlackTime >= 0;
+  if (!clocks || go.Infinite || go.MoveTime >= 0) {
     TimeLeft = NoClockDays;
+    Increment = 0;
+    MovesPerControl = 0;
+    return;
+  }
+  if (own < 0) {
+    // Only the opponent's clock: no time is known to be left, so none is planned.
+    TimeLeft = 0;
     Increment = 0;
     MovesPerControl = 0;
     return;
@@ -208,14 +215,20 @@ void ApplyTimeControl(const GoParameters& go, bool engineWhite) {
   MovesPerControl = go.MovesToGo > 0 ? go.MovesToGo + EngineMoveCount : 0;
 }
 
+bool IsAnalysis(const GoParameters& go) { return go.Infinite || AnalyseModeOn; }
+
 void GoCommand(const ShortText& line) {
   GoStart = TimeOfDay();
   Go = ParseGo(line);
   StopReceived = false;
   PonderPhase = Go.Ponder;
+  const bool analysis = IsAnalysis(Go);
 
   // 1. The game with the interface's last move waiting, the engine on the side to move.
   PrepareEngineTurn();
+  Move opponentMove = NoMove;
+  const bool followsLastTurn = TurnFollowsLastTurn(opponentMove);
+  StartTurnInfo(followsLastTurn, opponentMove);
 
   // 2. The time plan and the limits; no pondering, resignation or draw claim of a WinBoard game.
   GoParameters timed = Go;
@@ -231,9 +244,15 @@ void GoCommand(const ShortText& line) {
     KibitzOn = false;
     // The book's choice would override the interface's list of moves.
     if (LimitRootMoves(Go)) BookOn = false;
+    if (analysis || Go.Mate > 0) BookOn = false;
+    if (analysis) {
+      // An analysis shows what the search finds: neither the book nor a win stored by an
+      // earlier search decides its move (two generations on, no probe takes the old entries).
+      AdvanceTableGeneration();
+      AdvanceTableGeneration();
+    }
 
     // 3. The turn: the game plays the interface's move and the engine's reply.
-    InfoLinesSent = 0;
     TurnMove = NoMove;
     Dispatch();
     PollFromNodeCount = 0;
@@ -243,26 +262,38 @@ void GoCommand(const ShortText& line) {
   const Move engineMove = TurnMove;
   const Move reply = RootPV.Moves[2];
   const bool fromBook = RootSource == 1 && IsBookHint(engineMove);
+  // The figures of the search as it ended, before any wait for "stop".
+  const ThinkingReport final = FinalThinking();
   RecordEngineTurn(engineMove);
 
-  // 4. Analysis and pondering answer only after "stop" (or "ponderhit").
-  while ((Go.Infinite || PonderPhase) && !StopReceived && !UciQuitRequested) {
+  // 4. Analysis and pondering answer only after "stop" (or "ponderhit"), and so does a mate
+  // search that ended without its mate when nothing else limits it.
+  const bool mateOpen = Go.Mate > 0 && !MateFound(final) && Go.Depth == 0 && Go.Nodes == 0 &&
+                        Go.MoveTime < 0 && Go.WhiteTime < 0 && Go.BlackTime < 0;
+  while ((Go.Infinite || PonderPhase || mateOpen) && !StopReceived && !UciQuitRequested) {
     if (!PollInput(true)) continue;
     const bool ponder = PonderPhase;
     TakeSearchLine();
     if (ponder && !PonderPhase) break;
   }
 
-  // 5. A reply that no iteration showed (a mate found at once, a book move) is shown now.
-  if (InfoLinesSent == 0 && engineMove != NoMove) ReportUciThinking(CurrentThinking(PvLength));
-
-  // 6. Exactly one answer: the move played, else any legal move, else none.
-  ShortText best = engineMove == NoMove ? ShortText() : StoredMoveText(engineMove);
-  if (best.empty()) {
-    Move legal[PerftMoveListSize];
-    best = LegalMovesNow(legal) > 0 ? RealMoveText(legal[0]) : ShortText("0000");
+  // 5. Exactly one answer, the last info line right before it: the move played, else any legal
+  // move, else none.
+  Move legal[PerftMoveListSize];
+  const int legalCount = engineMove == NoMove ? LegalMovesNow(legal) : 0;
+  ShortText best;
+  if (engineMove != NoMove) {
+    best = StoredMoveText(engineMove);
+    if (fromBook) SendLine("info string book move " + best);
+    SendFinalInfo(final, true);
+  } else if (legalCount > 0) {
+    best = RealMoveText(legal[0]);
+    SendLine("info depth 0 score cp 0 pv " + best);
+  } else {
+    best = "0000";
+    const Position board = BoardToSearch();
+    SendNoMoveInfo(IsAttacked(board, board.KingWhite, false));
   }
-  if (fromBook) SendLine("info string book move " + best);
   const ShortText ponder = engineMove == NoMove ? ShortText() : PonderText(engineMove, reply);
   SendLine("bestmove " + best + (ponder.empty() ? ShortText() : " ponder " + ponder));
 }

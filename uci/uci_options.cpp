@@ -8,6 +8,8 @@
 
 namespace korvel {
 
+bool AnalyseModeOn = false;
+
 namespace {
 
 // The interface's Ponder: it only says that the interface may send "go ponder", which it does
@@ -75,6 +77,15 @@ constexpr UciOption EngineOptions[] = {
          [](const UciOptionValue& value) {
            ShortText message;
            if (!SetPolyglotBook(value.Text, message)) SendLine("info string " + message);
+           return true;
+         }},
+    // Set by interfaces while they analyse: every search is then an analysis (uci_go.cpp).
+    {.Name = "UCI_AnalyseMode",
+     .Type = UciOptionType::Check,
+     .Current = [] { return CheckValue(AnalyseModeOn); },
+     .Set =
+         [](const UciOptionValue& value) {
+           AnalyseModeOn = value.On;
            return true;
          }},
     {.Name = "Clear Hash",

@@ -5,6 +5,8 @@
 // opponent's move, exactly as a WinBoard move arrives. Anything else rebuilds the game from its
 // start without searching, the way a take-back does.
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 #include "uci/uci.h"
 
@@ -14,11 +16,11 @@ namespace {
 
 constexpr const char* StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
-// A game as the interface describes it: a start and the plies since, in real orientation.
+// A game as the interface describes it: a start and the plies since, in real orientation. A game
+// longer than the engine's record starts from a later position of it, a set-up position.
 struct UciGame {
-  ShortText Start;  // "startpos", or the FEN as sent
-  Position StartBoard{};
-  bool StartWhiteToMove = true;
+  bool FromStartPosition = true;  // "startpos": the engine's new game, book included
+  SetUpRecord Start{};            // the start in real orientation
   Move Plies[UciPlyLimit];
   int Count = 0;
 };
@@ -31,10 +33,12 @@ bool HeldValid = false;
 bool HeldEngineWhite = false;
 bool HasPending = false;
 Move Pending = NoMove;
-int EngineMoveBase = 0;
+int EngineMoveBase = 0;  // EngineMoveCount at the start of the held game
 // The held game is the wanted one (up to the pending move): false after a search has played the
 // engine's move into it, until the next "position".
-bool HeldInSync = false;  // EngineMoveCount at the start of the held game
+bool HeldInSync = false;
+// The last sync found only the interface's move new: the game goes on from the last turn.
+bool HeldExtended = false;
 // The real board after Wanted's plies, with the FEN's counters carried along.
 Position CurrentBoard{};
 bool CurrentWhiteToMove = true;
@@ -57,7 +61,7 @@ int CollectLegal(const Position& board, bool whiteToMove, Move (&legal)[PerftMov
 
 // The legal move of the board that the text names (lower-case promotion letter, the king's move
 // for castling), or NoMove.
-Move FindMove(const Position& board, bool whiteToMove, const ShortText& text) {
+Move FindMove(const Position& board, bool whiteToMove, std::string_view text) {
   Move legal[PerftMoveListSize];
   const int count = CollectLegal(board, whiteToMove, legal);
   const ShortText wanted = LowerCase(text);
@@ -90,19 +94,36 @@ PieceCode StoredPiece(PieceCode real, bool engineWhite) {
 
 Move StoredMove(Move real, bool engineWhite) { return engineWhite ? real : MirrorMove(real); }
 
-bool SameStart(const UciGame& a, const UciGame& b) { return a.Start == b.Start; }
+bool SameStart(const UciGame& a, const UciGame& b) {
+  if (a.FromStartPosition || b.FromStartPosition) {
+    return a.FromStartPosition == b.FromStartPosition;
+  }
+  return SamePosition(a.Start.Board, b.Start.Board) && a.Start.WhiteToMove == b.Start.WhiteToMove &&
+         a.Start.HalfMoveClock == b.Start.HalfMoveClock && a.Start.MoveNumber == b.Start.MoveNumber;
+}
 
-// A new game from the wanted start with the engine on the given side; false when the game's own
-// reader refuses the position.
+// One ply on a set-up record: the board, the side, the half-move clock and the move number.
+void PlayOnRecord(SetUpRecord& record, Move move) {
+  const bool pawn = record.Board.Board[move.From] >= WhitePawn;
+  const bool capture = move.Kind == KindCapture || move.Kind == KindEnPassant;
+  Position after;
+  PlayLegalMove(record.Board, move, record.WhiteToMove, after);
+  record.Board = after;
+  // A FEN's clock stops at 100, and so does the set-up game's.
+  record.HalfMoveClock = pawn || capture ? 0 : std::min(record.HalfMoveClock + 1, 100);
+  if (!record.WhiteToMove) ++record.MoveNumber;
+  record.WhiteToMove = !record.WhiteToMove;
+}
+
+// A new game from the wanted start with the engine on the given side; false when the game
+// refuses the position.
 bool StartHeldGame(bool engineWhite) {
-  if (Wanted.Start == "startpos") {
+  if (Wanted.FromStartPosition) {
     LastSetUpActive = false;
     EngineHasWhite = engineWhite;
     NewGame();
   } else {
-    bool error = true;
-    ReadEpd(Wanted.Start, error);
-    if (error) return false;
+    if (!StartGameFromSetUp(Wanted.Start)) return false;
     if (EngineHasWhite != engineWhite) RestartFromSetUp(engineWhite);
   }
   EngineMoveBase = EngineMoveCount;
@@ -117,15 +138,13 @@ bool RebuildHeldGame(bool engineWhite) {
   const int count = Wanted.Count;
   const int played = count > 0 ? count - 1 : 0;
   const bool engineFirst = count % 2 == 0;
-  Position board = Wanted.StartBoard;
+  SetUpRecord now = Wanted.Start;
   int pairs = 0;
   int engineMoves = 0;
   for (int i = 0; i < played; ++i) {
     const Move real = Wanted.Plies[i];
-    const PieceCode piece = StoredPiece(board.Board[real.From], engineWhite);
-    Position after;
-    PlayLegalMove(board, real, (board.Board[real.From] & 3) == 1, after);
-    board = after;
+    const PieceCode piece = StoredPiece(now.Board.Board[real.From], engineWhite);
+    PlayOnRecord(now, real);
     const bool engineMove = (i % 2 == 0) == engineFirst;
     if (engineMove) {
       if (i == 0) {
@@ -142,6 +161,9 @@ bool RebuildHeldGame(bool engineWhite) {
   }
   GameRecordCount = pairs;
   ReplayGame(pairs);
+  // The replay counts the plies without a pawn move or capture from the game's start only; a
+  // FEN's half-move clock counts those before it, for the fifty-move rule.
+  ReversibleCount = std::max(ReversibleCount, now.HalfMoveClock);
   EngineMoveCount = EngineMoveBase + engineMoves;
 
   Held = Wanted;
@@ -151,74 +173,95 @@ bool RebuildHeldGame(bool engineWhite) {
   return true;
 }
 
-// Reads "position ..." into Wanted; false (with an info string) when the start is refused.
-bool ReadPositionLine(const ShortText& line, UciGame& game) {
-  std::size_t at = line.find_first_not_of(' ', 8);
-  const ShortText rest = at == ShortText::npos ? ShortText() : line.substr(at);
-  const std::size_t movesAt = LowerCase(rest).find("moves");
-  ShortText start = rest.substr(0, movesAt);
-  while (!start.empty() && start.back() == ' ') start.pop_back();
+// The game's record is full: it starts again from the position after its first plies. The plies
+// given up are those before the last pawn move or capture, which no later position can repeat,
+// and those the game's history would have no room for; runStart is the first ply after the last
+// pawn move or capture. True when plies of a repetition run had to go.
+bool StartLater(UciGame& game, int& runStart) {
+  const int shift = std::max(runStart, game.Count - HistorySize);
+  for (int i = 0; i < shift; ++i) PlayOnRecord(game.Start, game.Plies[i]);
+  std::copy(game.Plies + shift, game.Plies + game.Count, game.Plies);
+  game.Count -= shift;
+  game.FromStartPosition = false;
+  const bool runCut = shift > runStart;
+  runStart = std::max(runStart - shift, 0);
+  return runCut;
+}
 
+// The words of a FEN made whole: the castling and en-passant fields "-" and the counters "0 1"
+// when they are left out; false for any other number of fields or a side that is neither.
+bool CompleteFen(const std::vector<std::string_view>& fields, ShortText& fen) {
+  const std::size_t count = fields.size();
+  if (count != 2 && count != 4 && count != 6) return false;
+  if (fields[1] != "w" && fields[1] != "b") return false;
+  fen.clear();
+  for (std::string_view field : fields) {
+    if (!fen.empty()) fen += ' ';
+    fen += field;
+  }
+  if (count == 2) fen += " - -";
+  if (count <= 4) fen += " 0 1";
+  return true;
+}
+
+// Reads "position ..." into game; false (with an info string) when the start is refused.
+bool ReadPositionLine(const ShortText& line, UciGame& game) {
+  const std::vector<std::string_view> words = UciWords(line);
+  std::size_t at = 1;
   ShortText fen;
-  if (LowerCase(start) == "startpos") {
-    game.Start = "startpos";
+  if (at < words.size() && LowerCase(words[at]) == "startpos") {
+    game.FromStartPosition = true;
     fen = StartFen;
-  } else if (LowerCase(start.substr(0, 4)) == "fen ") {
-    fen = start.substr(4);
-    while (!fen.empty() && fen.front() == ' ') fen.erase(0, 1);
-    game.Start = fen;
-  } else {
-    Refuse("position needs startpos or fen: " + line);
+    ++at;
+  } else if (at < words.size() && LowerCase(words[at]) == "fen") {
+    std::vector<std::string_view> fields;
+    for (++at; at < words.size() && LowerCase(words[at]) != "moves"; ++at) {
+      fields.push_back(words[at]);
+    }
+    game.FromStartPosition = false;
+    if (!CompleteFen(fields, fen)) {
+      Refuse("illegal position refused: " + line.substr(0, 120));
+      return false;
+    }
+  }
+  if (fen.empty() || (at < words.size() && LowerCase(words[at]) != "moves")) {
+    Refuse("position needs startpos or fen: " + line.substr(0, 120));
     return false;
   }
-  bool whiteToMove = true;
-  Position board;
+  SetUpRecord start;
   Position check;
-  if (!ReadPerftFen(fen, false, board, whiteToMove) ||
-      !CheckSetUpPosition(check = whiteToMove ? board : MirrorPosition(board))) {
+  // The blank after the text lets the reader find the side of a FEN without counters.
+  if (!ParseEpd(fen + " ", start) || !start.ExactBoard ||
+      !CheckSetUpPosition(check = StoredBoard(start))) {
     Refuse("illegal position refused: " + fen);
     return false;
   }
-  game.StartBoard = board;
-  game.StartWhiteToMove = whiteToMove;
+  game.Start = start;
   game.Count = 0;
-  SetUpRecord counters;
-  ParseEpd(fen, counters);
-  int halfMoveClock = counters.HalfMoveClock;
-  int moveNumber = counters.MoveNumber;
 
   // The moves, each legal where it stands; the first that is not ends the game there.
-  std::size_t position = movesAt == ShortText::npos ? rest.size() : movesAt + 5;
-  while (position < rest.size()) {
-    const std::size_t begin = rest.find_first_not_of(' ', position);
-    if (begin == ShortText::npos) break;
-    std::size_t end = rest.find(' ', begin);
-    if (end == ShortText::npos) end = rest.size();
-    const ShortText text = rest.substr(begin, end - begin);
-    position = end;
-    if (game.Count >= UciPlyLimit) {
-      Refuse("game too long: moves from " + text + " on are ignored");
-      break;
-    }
-    const Move move = FindMove(board, whiteToMove, text);
+  SetUpRecord now = start;
+  int runStart = 0;
+  bool runCut = false;
+  for (++at; at < words.size(); ++at) {
+    const Move move = FindMove(now.Board, now.WhiteToMove, words[at]);
     if (move == NoMove) {
-      Refuse("illegal move refused: " + text);
+      Refuse("illegal move refused: " + ShortText(words[at].substr(0, 20)));
       break;
     }
-    const PieceCode moved = board.Board[move.From];
-    const bool resets = moved == WhitePawn || moved == BlackPawn || board.Board[move.To] != Empty;
-    halfMoveClock = resets ? 0 : halfMoveClock + 1;
-    if (!whiteToMove) ++moveNumber;
-    Position after;
-    PlayLegalMove(board, move, whiteToMove, after);
-    board = after;
-    whiteToMove = !whiteToMove;
+    if (game.Count == UciPlyLimit && StartLater(game, runStart)) runCut = true;
+    PlayOnRecord(now, move);
     game.Plies[game.Count++] = move;
+    if (now.HalfMoveClock == 0) runStart = game.Count;
   }
-  CurrentBoard = board;
-  CurrentWhiteToMove = whiteToMove;
-  CurrentHalfMoveClock = halfMoveClock;
-  CurrentMoveNumber = moveNumber;
+  if (runCut) {
+    Refuse("game longer than the record: repetitions before move " +
+           std::to_string(game.Start.MoveNumber) + " are not counted");
+  }
+  CurrentBoard = now.Board;
+  CurrentWhiteToMove = now.WhiteToMove;
+  CurrentHalfMoveClock = now.HalfMoveClock;
+  CurrentMoveNumber = now.MoveNumber;
   return true;
 }
 
@@ -228,15 +271,16 @@ void SyncHeldGame() {
   HeldInSync = true;
 
   // The interface's move after the game held: only it is new.
-  if (HeldValid && SameStart(Held, Wanted) && HeldEngineWhite == engineWhite &&
-      Wanted.Count == Held.Count + 1 &&
-      std::equal(Held.Plies, Held.Plies + Held.Count, Wanted.Plies)) {
+  HeldExtended = HeldValid && SameStart(Held, Wanted) && HeldEngineWhite == engineWhite &&
+                 Wanted.Count == Held.Count + 1 &&
+                 std::equal(Held.Plies, Held.Plies + Held.Count, Wanted.Plies);
+  if (HeldExtended) {
     HasPending = true;
     Pending = Wanted.Plies[Wanted.Count - 1];
     return;
   }
   if (!RebuildHeldGame(engineWhite)) {
-    Refuse("illegal position refused: " + Wanted.Start);
+    Refuse("illegal position refused");
     HeldValid = false;
     HeldInSync = false;
     return;
@@ -285,8 +329,18 @@ void PrepareEngineTurn() {
   CommandLine = HasPending ? EngineMoveText(Pending) : ShortText("/R");
 }
 
+bool TurnFollowsLastTurn(Move& opponentMove) {
+  opponentMove = HasPending ? Pending : NoMove;
+  return HeldInSync && HeldExtended;
+}
+
+Position BoardToSearch() {
+  return CurrentWhiteToMove ? CurrentBoard : MirrorPosition(CurrentBoard);
+}
+
 void RecordEngineTurn(Move engineMove) {
   HeldInSync = false;
+  HeldExtended = false;
   if (engineMove == NoMove) {
     // The turn did not go as the game held it: the next position rebuilds it.
     HeldValid = false;
@@ -313,15 +367,6 @@ ShortText PonderText(Move best, Move reply) {
   if (!PlayLegalMove(CurrentBoard, realBest, CurrentWhiteToMove, after)) return "";
   const ShortText text = RealMoveText(realReply);
   return FindMove(after, !CurrentWhiteToMove, text) == NoMove ? ShortText() : text;
-}
-
-ShortText HeldGameText() {
-  ShortText text = Held.Start;
-  for (int i = 0; i < Held.Count; ++i) {
-    text += ' ';
-    text += RealMoveText(Held.Plies[i]);
-  }
-  return text;
 }
 
 }  // namespace korvel

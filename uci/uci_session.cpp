@@ -10,9 +10,8 @@ bool UciQuitRequested = false;
 namespace {
 
 ShortText FirstWord(const ShortText& line) {
-  const std::size_t begin = line.find_first_not_of(' ');
-  if (begin == ShortText::npos) return "";
-  return LowerCase(line.substr(begin, line.find(' ', begin) - begin));
+  const std::vector<std::string_view> words = UciWords(line);
+  return words.empty() ? ShortText() : LowerCase(words[0]);
 }
 
 void Identify() {
@@ -25,7 +24,13 @@ void Identify() {
 }  // namespace
 
 void HandleUciLine(const ShortText& line) {
-  const std::size_t begin = line.find_first_not_of(' ');
+  // Only the start of a longer line was read: acting on it would search a game cut short.
+  if (InputLineDropped > 0) {
+    SendLine("info string line of more than " + std::to_string(UciInputLineLength) +
+             " characters ignored: " + line.substr(0, 40));
+    return;
+  }
+  const std::size_t begin = line.find_first_not_of(" \t");
   const ShortText text = begin == ShortText::npos ? ShortText() : line.substr(begin);
   const ShortText word = FirstWord(text);
   if (word == "uci") {

@@ -19,6 +19,18 @@ ShortText RealSquareText(int square) {
 
 }  // namespace
 
+std::vector<std::string_view> UciWords(std::string_view line) {
+  std::vector<std::string_view> words;
+  std::size_t at = 0;
+  while (at < line.size()) {
+    while (at < line.size() && static_cast<unsigned char>(line[at]) <= 32) ++at;
+    const std::size_t begin = at;
+    while (at < line.size() && static_cast<unsigned char>(line[at]) > 32) ++at;
+    if (at > begin) words.push_back(line.substr(begin, at - begin));
+  }
+  return words;
+}
+
 ShortText RealMoveText(Move move) {
   if (move == NoMove || !IsPlayingSquare(move.From) || !IsPlayingSquare(move.To)) return "0000";
   ShortText text = RealSquareText(move.From) + RealSquareText(move.To);

@@ -67,6 +67,27 @@ TEST_F(ChannelTest, PollInputReadsWholeLinesWithoutLineEnds) {
   EXPECT_FALSE(PollInput(false));  // nothing waiting: no read
 }
 
+// Any run of blanks, tabs and CRs reads as one blank, none left at either end, so that every
+// reader may split at single blanks; only the words count towards the limit, and a cut line says
+// how much of it was dropped.
+TEST_F(ChannelTest, RunsOfBlanksReadAsOneAndOnlyWordsCountTowardsTheLimit) {
+  const std::size_t limit = InputLineLimit;
+  InputLineLimit = 12;
+  WriteInput("\t go \t\tmovetime\v\f 200 \r\n" + std::string(30, ' ') + "stop" +
+             std::string(30, ' ') + "\nposition startpos moves\n");
+  struct Expected {
+    const char* line;
+    std::size_t dropped;
+  } lines[] = {{"go movetime", 4}, {"stop", 0}, {"position sta", 11}};
+  for (const Expected& expected : lines) {
+    ASSERT_TRUE(PollInput(true));
+    EXPECT_EQ(InputLine, expected.line);
+    EXPECT_EQ(InputLineDropped, expected.dropped);
+    InputLine.clear();
+  }
+  InputLineLimit = limit;
+}
+
 TEST_F(ChannelTest, EndOfInputReadsAsQuitEveryTime) {
   WriteInput("new");  // a last line without its line feed still counts
   CloseInput();

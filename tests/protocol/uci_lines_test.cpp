@@ -29,10 +29,11 @@ struct InfoLine {
 
 std::optional<InfoLine> ReadInfo(const std::string& text) {
   static const std::regex form(
-      "info depth ([0-9]+)( multipv ([0-9]+))? score (cp|mate) -?[0-9]+ .* pv ([a-h1-8qrbn]+).*");
+      "info depth ([0-9]+)( seldepth [0-9]+)?( multipv ([0-9]+))? score (cp|mate) -?[0-9]+ .* pv "
+      "([a-h1-8qrbn]+).*");
   std::smatch match;
   if (!std::regex_match(text, match, form)) return std::nullopt;
-  return InfoLine{std::stoi(match[1]), match[3].matched ? std::stoi(match[3]) : 0, match[5]};
+  return InfoLine{std::stoi(match[1]), match[4].matched ? std::stoi(match[4]) : 0, match[6]};
 }
 
 class UciLinesEngine {

@@ -10,107 +10,13 @@
 #include <vector>
 
 #include "tests/protocol/session.h"
+#include "tests/protocol/uci_engine.h"
 #include "tests/support/engine_process.h"
 
 namespace korvel {
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr const char* Settings = "HASH=1\nQUIT=0\nKIBS=0\nCLOG=0\n";
-
-// Every line the engine sends in UCI mode has one of these forms.
-bool IsUciLine(const std::string& line) {
-  static const std::regex forms(
-      "id (name|author) .+|option name .+ type (spin|check|button|string).*|uciok|readyok|"
-      "bestmove ([a-h][1-8][a-h][1-8][qrbn]?|0000)( ponder [a-h][1-8][a-h][1-8][qrbn]?)?|"
-      "info string .*|"
-      "info depth [0-9]+ score (cp -?[0-9]+|mate -?[1-9][0-9]*) nodes [0-9]+ nps [0-9]+ "
-      "time [0-9]+ pv( [a-h][1-8][a-h][1-8][qrbn]?)+");
-  return std::regex_match(line, forms);
-}
-
-class UciEngine {
- public:
-  // Starts the program in the scratch folder and opens the UCI session; the identification
-  // lines up to "uciok" are kept. With ownBook the shipped books lie beside the settings.
-  bool Start(const char* program = KORVEL_CHESS_PROGRAM, bool ownBook = false) {
-    if (!scratch_.Valid()) return false;
-    std::ofstream(scratch_.Path() / "korvelinit.txt") << Settings;
-    if (ownBook) {
-      for (const char* book : {"KorvelWhite.bk", "KorvelBlack.bk"}) {
-        std::filesystem::copy_file(std::filesystem::path(KORVEL_SOURCE_DIR) / "data" / book,
-                                   scratch_.Path() / book);
-      }
-    }
-    if (!engine_.Start(program, scratch_.Path())) return false;
-    Send("uci");
-    for (;;) {
-      std::optional<std::string> line = Next(10s);
-      if (!line) return false;
-      if (*line == "uciok") break;
-      identification_.push_back(*line);
-    }
-    if (!ownBook) Send("setoption name OwnBook value false");
-    return true;
-  }
-
-  void Send(const std::string& line) { engine_.WriteLine(line); }
-
-  std::optional<std::string> Next(std::chrono::milliseconds timeout) {
-    std::optional<std::string> line = engine_.ReadLine(timeout);
-    if (line) {
-      EXPECT_TRUE(IsUciLine(*line)) << "not a UCI line: " << *line;
-      if (line->rfind("info string", 0) == 0) infoStrings_.push_back(*line);
-      if (line->rfind("info depth", 0) == 0) lastInfo_ = *line;
-    }
-    return line;
-  }
-
-  // The next line that is no info line ("" when none came in time).
-  std::string NextAnswer(std::chrono::milliseconds timeout = 30s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return "";
-      std::optional<std::string> line = Next(left);
-      if (!line) return "";
-      if (line->rfind("info ", 0) != 0) return *line;
-    }
-  }
-
-  // The move of the next "bestmove" line ("" when another answer or none came).
-  std::string BestMove(std::chrono::milliseconds timeout = 30s) {
-    const std::string answer = NextAnswer(timeout);
-    EXPECT_EQ(answer.rfind("bestmove ", 0), 0u) << "expected bestmove, got: " << answer;
-    if (answer.rfind("bestmove ", 0) != 0) return "";
-    return answer.substr(9, answer.find(' ', 9) - 9);
-  }
-
-  // "isready" answered by "readyok" with nothing but info lines before it.
-  void ExpectReady() {
-    Send("isready");
-    EXPECT_EQ(NextAnswer(10s), "readyok");
-  }
-
-  std::optional<int> QuitAndWait() {
-    Send("quit");
-    return engine_.WaitForExit(10s);
-  }
-
-  const std::vector<std::string>& Identification() const { return identification_; }
-  const std::vector<std::string>& InfoStrings() const { return infoStrings_; }
-  const std::string& LastInfo() const { return lastInfo_; }
-  EngineProcess& Process() { return engine_; }
-
- private:
-  ScratchDirectory scratch_;
-  EngineProcess engine_;
-  std::vector<std::string> identification_;
-  std::vector<std::string> infoStrings_;
-  std::string lastInfo_;
-};
 
 TEST(UciTest, IdentificationAndOptionsOfBothPrograms) {
   struct Case {
@@ -132,6 +38,7 @@ TEST(UciTest, IdentificationAndOptionsOfBothPrograms) {
         "option name Ponder type check default false",
         "option name OwnBook type check default true",
         "option name BookFile type string default <empty>",
+        "option name UCI_AnalyseMode type check default false",
         "option name Clear Hash type button",
         "option name MultiPV type spin default 1 min 1 max 64",
         "option name UCI_LimitStrength type check default false",
