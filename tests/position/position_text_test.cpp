@@ -20,7 +20,10 @@ class PositionTextTest : public PositionTest {
 
   // A position file in the working directory; the reader upper-cases the name it is given.
   std::string WriteFile(const std::string& text) {
-    const std::string name = "korvel_reader_test_" + std::to_string(files_.size()) + ".txt";
+    // CTest runs the tests of this fixture at once in one folder: each writes names of its own.
+    const std::string name = std::string("korvel_reader_test_") +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                             std::to_string(files_.size()) + ".txt";
     std::ofstream(name) << text;
     files_.push_back(name);
     return name;

@@ -95,10 +95,16 @@ long long Deepest(const std::vector<std::string>& lines) {
 }
 
 // A search's lines without what the clock decides (speed and time), which differ run by run.
-std::vector<std::string> WithoutTimes(std::vector<std::string> lines) {
+// The lines of a search without what the clock decides: the times, the speed and the
+// once-a-second "currmove" lines.
+std::vector<std::string> WithoutTimes(const std::vector<std::string>& lines) {
   const std::regex timed(" (nps|time) [0-9]+");
-  for (std::string& line : lines) line = std::regex_replace(line, timed, "");
-  return lines;
+  std::vector<std::string> kept;
+  for (const std::string& line : lines) {
+    if (line.find(" currmove ") != std::string::npos) continue;
+    kept.push_back(std::regex_replace(line, timed, ""));
+  }
+  return kept;
 }
 
 std::string Find(const std::vector<std::string>& lines, const std::string& prefix) {

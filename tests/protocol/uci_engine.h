@@ -184,33 +184,38 @@ inline std::vector<GoAnswer> ReplayDialogue(UciEngine& engine, const std::string
   std::ifstream file(std::filesystem::path(KORVEL_SOURCE_DIR) / "tests/protocol/dialogues" / name);
   EXPECT_TRUE(file.good()) << name;
   std::vector<GoAnswer> answers;
-  auto take = [&](const std::vector<std::string>& lines) {
-    if (answers.empty()) return;
-    answers.back().lines.insert(answers.back().lines.end(), lines.begin(), lines.end());
+  // A bestmove belongs to the oldest "go" still without one: interfaces send "stop" and the next
+  // "go" without waiting, so it may come while the next search runs. Every other line belongs to
+  // the newest "go".
+  std::size_t unanswered = 0;
+  auto take = [&](const std::vector<std::string>& lines, bool thinking) {
+    for (const std::string& text : lines) {
+      if (answers.empty()) return;
+      GoAnswer* owner = &answers.back();
+      if (text.rfind("bestmove ", 0) == 0 && unanswered < answers.size()) {
+        owner = &answers[unanswered++];
+      }
+      owner->lines.push_back(text);
+      if (thinking && owner == &answers.back()) owner->whileThinking.push_back(text);
+    }
   };
   std::string line;
   while (std::getline(file, line)) {
     if (line.empty() || line[0] == '#' || line == "uci") continue;
     if (line.rfind("@think ", 0) == 0) {
       const int milliseconds = std::stoi(line.substr(7));
-      const std::vector<std::string> lines =
-          engine.Collect(std::chrono::milliseconds(milliseconds));
-      take(lines);
-      if (!answers.empty()) {
-        answers.back().thinkMilliseconds += milliseconds;
-        answers.back().whileThinking.insert(answers.back().whileThinking.end(), lines.begin(),
-                                            lines.end());
-      }
+      take(engine.Collect(std::chrono::milliseconds(milliseconds)), true);
+      if (!answers.empty()) answers.back().thinkMilliseconds += milliseconds;
       continue;
     }
-    take(engine.Collect(20ms));
+    take(engine.Collect(20ms), false);
     if (line.rfind("go", 0) == 0) {
       answers.emplace_back();
       answers.back().go = line;
     }
     engine.Send(line);
   }
-  take(engine.Collect(300ms));
+  take(engine.Collect(2s), false);
   return answers;
 }
 

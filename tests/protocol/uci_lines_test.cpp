@@ -60,7 +60,7 @@ class UciLinesEngine {
     while (std::chrono::steady_clock::now() < deadline) {
       std::optional<std::string> line = engine_.ReadLine(1s);
       if (!line) continue;
-      if (line->rfind("info depth", 0) == 0) {
+      if (line->rfind("info depth", 0) == 0 && line->find(" currmove ") == std::string::npos) {
         const std::optional<InfoLine> info = ReadInfo(*line);
         EXPECT_TRUE(info.has_value()) << *line;
         if (info) infos_.push_back(*info);
