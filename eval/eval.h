@@ -80,8 +80,8 @@ extern bool CastlingReadyWhite;      // a castling right with the squares to tha
 extern bool CastlingReadyBlack;
 
 // Passed-pawn accumulators of one evaluation, reset before each passed-pawn pass.
-extern std::int32_t PassedRaceWhite, PassedRaceBlack;
-extern std::int32_t PassedSumWhite, PassedSumBlack;
+extern constinit thread_local std::int32_t PassedRaceWhite, PassedRaceBlack;
+extern constinit thread_local std::int32_t PassedSumWhite, PassedSumBlack;
 
 // ---------------------------------------------------------------------------------------------
 // The static evaluation. Fills the evaluation fields of state; the position must be legal and

@@ -8,10 +8,10 @@
 
 namespace korvel {
 
-std::int32_t PassedRaceWhite = 0;
-std::int32_t PassedRaceBlack = 0;
-std::int32_t PassedSumWhite = 0;
-std::int32_t PassedSumBlack = 0;
+constinit thread_local std::int32_t PassedRaceWhite = 0;
+constinit thread_local std::int32_t PassedRaceBlack = 0;
+constinit thread_local std::int32_t PassedSumWhite = 0;
+constinit thread_local std::int32_t PassedSumBlack = 0;
 
 void BuildBitboards(NodeState& state, const Position& position) {
   state.Men = BoardOccupancy(position);

@@ -133,7 +133,7 @@ ThinkingReport CurrentThinking(int moveCount) {
   report.IterationScore = RootBest;
   report.Score = report.FromBook ? 0 : RootBest < -31999 ? PrevRootBest : RootBest;
   report.Days = Elapsed() + PonderTime;
-  report.Nodes = NodeCount;
+  report.Nodes = SearchedNodes();
   report.Line = RootPV;
   report.MoveCount = moveCount < PvLength ? moveCount : PvLength;
   return report;

@@ -1,5 +1,6 @@
 // The settings file "korvelinit.txt": where it lies and the two passes that read its keys.
 #include <cstdint>
+#include <string_view>
 
 #include "book/book.h"
 #include "game/game.h"
@@ -117,6 +118,28 @@ void LocateSettingsFile() {
 
 ShortText SettingsFilePath() { return SettingsDir + SettingsFileName; }
 
+namespace {
+
+// THREADS=n, the search's threads, brought into 1..the machine's threads. Its key is longer than
+// the five characters of the keys above, so it has a pass of its own; the last line counts.
+void ReadThreadsSetting() {
+  constexpr std::string_view key = "THREADS=";
+  TextFileReader file;
+  if (!file.Open(SettingsDir + SettingsFileName)) return;
+  std::string raw;
+  while (file.ReadLine(raw)) {
+    if (raw.size() > ShortTextMax) raw.resize(ShortTextMax);
+    const ShortText line = NormaliseText(raw);
+    std::int32_t value = 0;
+    if (line.starts_with(key) &&
+        ConvertSettingValue(line.substr(key.size(), SettingsValueMax), value)) {
+      SetSearchThreads(value);
+    }
+  }
+}
+
+}  // namespace
+
 int ReadHashSetting() {
   int factor = DefaultHashFactor;
   ForEachSetting([&factor](const ShortText& key, std::int32_t value) {
@@ -138,6 +161,7 @@ void ReadGameSettings() {
     }
   });
   ReadBookFileSetting();
+  ReadThreadsSetting();
 }
 
 }  // namespace korvel

@@ -75,7 +75,7 @@ void TakeUciInput() {
   if (RecordRootMoves) return;
   while (!StopSearch && PollInput(false)) TakeSearchLine();
   if (StopSearch) return;
-  if (Go.Nodes > 0 && NodeCount >= Go.Nodes) StopOnLimit();
+  if (Go.Nodes > 0 && SearchedNodes() >= Go.Nodes) StopOnLimit();
   if (Go.MoveTime >= 0 && MillisecondsSinceGo() >= Go.MoveTime) StopOnLimit();
 }
 

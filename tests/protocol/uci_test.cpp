@@ -112,6 +112,9 @@ class UciEngine {
   std::string lastInfo_;
 };
 
+// The Threads option's upper end: the machine's hardware threads, at most 256.
+int MachineThreads() { return std::clamp(int(std::thread::hardware_concurrency()), 1, 256); }
+
 TEST(UciTest, IdentificationAndOptionsOfBothPrograms) {
   struct Case {
     const char* program;
@@ -127,7 +130,7 @@ TEST(UciTest, IdentificationAndOptionsOfBothPrograms) {
         c.name,
         "id author the Korvel developers",
         "option name Hash type spin default 4 min 4 max 256",
-        "option name Threads type spin default 1 min 1 max 1",
+        "option name Threads type spin default 1 min 1 max " + std::to_string(MachineThreads()),
         "option name Ponder type check default false",
         "option name OwnBook type check default true",
         "option name BookFile type string default <empty>",
@@ -161,7 +164,8 @@ TEST(UciTest, SetOptionTakesTheOptionsAndRefusesTheRest) {
       "setoption",
       "setoption name",
       "setoption name Hash value lots",
-      "setoption name Threads value 4",
+      "setoption name Threads value 0",
+      "setoption name Threads value 257",
       "setoption name Ponder value maybe",
       "setoption name Contempt value 10",
   };
