@@ -178,6 +178,33 @@ TEST(UciTest, SetOptionTakesTheOptionsAndRefusesTheRest) {
   EXPECT_EQ(engine.QuitAndWait(), 0);
 }
 
+// Searches with 2 and 4 threads end as interfaces end them (a depth, a time, a node count, a
+// "stop" of an infinite search) with a legal move, and the engine still answers afterwards.
+TEST(UciThreadsTest, EverySearchEndsWithALegalMove) {
+  for (int threads : {2, 4}) {
+    SCOPED_TRACE("threads " + std::to_string(threads));
+    UciEngine engine;
+    ASSERT_TRUE(engine.Start());
+    engine.Send("setoption name Threads value " + std::to_string(threads));
+    const char* fen = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R b KQ - 0 8";
+    for (const char* go : {"go depth 9", "go movetime 300", "go nodes 200000", "go infinite"}) {
+      SCOPED_TRACE(go);
+      engine.Send(std::string("position fen ") + fen);
+      engine.Send(go);
+      if (std::string(go) == "go infinite") {
+        std::this_thread::sleep_for(300ms);
+        engine.Send("stop");
+      }
+      Referee referee;
+      ASSERT_TRUE(referee.SetUp(fen));
+      const std::string move = engine.BestMove();
+      EXPECT_TRUE(referee.IsLegal(move)) << move;
+    }
+    engine.ExpectReady();
+    EXPECT_EQ(engine.QuitAndWait(), 0);
+  }
+}
+
 // Unknown and malformed lines are ignored; debug and register too; the engine still plays.
 TEST(UciTest, BadInputIsIgnoredAndNeverLosesTheAnswer) {
   UciEngine engine;
