@@ -51,7 +51,7 @@ ShortText Count(std::uint64_t number) { return std::to_string(number); }
 BenchReport RunBench(int depth, const std::vector<int>& order) {
   // The settings the bench fixes are back afterwards, so that a test program can go on as before.
   const KeptSettings kept(BookOn, ClockOn, TestMode, OptionE, KibitzOn, OutputMuted, EngineHasWhite,
-                          MaxHorizon, GSEL, SearchHooks);
+                          MaxHorizon, GSEL, SearchHooks, SearchThreads, TableShared);
   BookOn = false;
   ClockOn = false;  // no time tests: the depth alone ends each search
   TestMode = false;
@@ -59,7 +59,8 @@ BenchReport RunBench(int depth, const std::vector<int>& order) {
   KibitzOn = false;
   OutputMuted = true;  // no thinking lines on standard output
   MaxHorizon = depth;
-  GSEL = -1;  // the search switch at its default, whatever a settings file says
+  GSEL = -1;            // the search switch at its default, whatever a settings file says
+  SetSearchThreads(1);  // the signature is the one-thread search's
   // The game's links drive the search, but without its poll: the bench reads no input.
   InstallGameLinks();
   SearchHooks.Poll = nullptr;

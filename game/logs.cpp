@@ -37,7 +37,7 @@ void LogSpeed() {
   if (!ConsoleLogOn) return;
   const long double seconds = (Elapsed() + PonderTime) * 86400.0L;
   if (seconds > 0) {
-    LogLine("k/s: " + std::to_string(std::llround(double(NodeCount / seconds))));
+    LogLine("k/s: " + std::to_string(std::llround(double(SearchedNodes() / seconds))));
   } else {
     LogLine("k/s: -");
   }

@@ -141,7 +141,7 @@ ThinkingReport CurrentThinking(int moveCount) {
   }
   report.SelectiveDepth = DeepestPly > 1 ? DeepestPly - 1 : 0;
   report.Days = Elapsed() + PonderTime;
-  report.Nodes = NodeCount;
+  report.Nodes = SearchedNodes();
   report.Line = RootPV;
   report.MoveCount = moveCount < PvLength ? moveCount : PvLength;
   report.LineNumber = MultiPvCount > 1 ? 1 : 0;

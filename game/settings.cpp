@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "book/book.h"
@@ -152,6 +153,28 @@ void LocateSettingsFile() {
 
 ShortText SettingsFilePath() { return SettingsDir + SettingsFileName; }
 
+namespace {
+
+// THREADS=n, the search's threads, brought into 1..the machine's threads. Its key is longer than
+// the five characters of the keys above, so it has a pass of its own; the last line counts.
+void ReadThreadsSetting() {
+  constexpr std::string_view key = "THREADS=";
+  TextFileReader file;
+  if (!file.Open(SettingsDir + SettingsFileName)) return;
+  std::string raw;
+  while (file.ReadLine(raw)) {
+    if (raw.size() > ShortTextMax) raw.resize(ShortTextMax);
+    const ShortText line = NormaliseText(raw);
+    std::int32_t value = 0;
+    if (line.starts_with(key) &&
+        ConvertSettingValue(line.substr(key.size(), SettingsValueMax), value)) {
+      SetSearchThreads(value);
+    }
+  }
+}
+
+}  // namespace
+
 int ReadHashSetting() {
   int factor = DefaultHashFactor;
   ForEachSetting([&factor](const ShortText& key, std::int32_t value) {
@@ -178,6 +201,7 @@ void ReadGameSettings() {
   });
   ReadBookFileSetting();
   ReadMoveOverheadSetting();
+  ReadThreadsSetting();
 }
 
 }  // namespace korvel

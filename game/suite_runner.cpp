@@ -37,7 +37,7 @@ void PlayTestSuiteMove(bool withPvLine, TestSearchReport& report) {
   if (withPvLine) BuildPvLine(16, true);
   const bool moved = GameRecordCount > recorded && GameRecordCount <= GameRecordSize;
   report.ThinkingTime = moved ? GameRecord[GameRecordCount].thinkTime : 0.0L;
-  report.Nodes = NodeCount;
+  report.Nodes = SearchedNodes();
   report.TableLine = TableStatistics();
   report.PvLine = MessageLine;
   report.ThinkingLines = ThinkingLines;

@@ -357,10 +357,10 @@ struct RootMoveEntry {
   Move RootMove;
   int Score;
 };
-extern RootMoveEntry RootMoves[RootMoveListSize + 1];
-extern int RootMoveCount;
+extern constinit thread_local RootMoveEntry RootMoves[RootMoveListSize + 1];
+extern constinit thread_local int RootMoveCount;
 extern bool RecordRootMoves;
-extern Move ObviousMove;
+extern constinit thread_local Move ObviousMove;
 void RecordRootMove(Move move, int score);  // drops pairs beyond RootMoveListSize
 void SortRootMoves();
 // moves must have room for elements 1..RootOrderLength (element 0 is not used).

@@ -8,21 +8,21 @@
 
 namespace korvel {
 
-int RootBest = 0;
-int PrevRootBest = 0;
-int IterationScores[IterationScoresSize];
-bool FailedLow = false;
-int RootMovesSearched = 0;
+constinit thread_local int RootBest = 0;
+constinit thread_local int PrevRootBest = 0;
+constinit thread_local int IterationScores[IterationScoresSize];
+constinit thread_local bool FailedLow = false;
+constinit thread_local int RootMovesSearched = 0;
 bool Middlegame = false;
 int BookHintsSeen = 0;
 PieceCode RootCaptured = Empty;
-int SavedResultScore = 0;
-PrincipalLine SavedResultLine{};
+constinit thread_local int SavedResultScore = 0;
+constinit thread_local PrincipalLine SavedResultLine{};
 int MultiPvCount = 1;
 RootLine RootLines[MaxMultiPv + 1];
 int RootLineCount = 0;
-int SearchingLine = 1;
-std::uint64_t PollMask = PollInterval - 1;
+constinit thread_local int SearchingLine = 1;
+constinit thread_local std::uint64_t PollMask = PollInterval - 1;
 
 namespace {
 
@@ -276,6 +276,12 @@ int SearchedLineCount() {
   return std::clamp(std::max(MultiPvCount, CurrentStrengthRules().Lines), 1, MaxMultiPv);
 }
 
+void DeepenAsHelper(const Position& root, Move lastMove, const NodeState& rootState) {
+  while (!StopSearch && IterationDepth < IterationScoresSize - 2 &&
+         RunIteration(root, lastMove, rootState)) {
+  }
+}
+
 int RootFirstMoves(Move (&moves)[RootOrderLength + 1]) {
   std::fill(std::begin(moves), std::end(moves), NoMove);
   moves[1] = PreviousPV.Moves[1];
@@ -331,6 +337,7 @@ EngineSearchResult FindEngineMove(const Position& position, Move lastMove,
   }
   if (RootMoveCount == 0 || forcedReplyMissing) return EngineSearchResult::Done;
 
+  const SearchHelpers helpers(position, lastMove, rootState);
   const int lineCount = SearchedLineCount();
   while (SearchHooks.KeepDeepening != nullptr && SearchHooks.KeepDeepening(RootPV.Moves[1])) {
     if (!RunIteration(position, lastMove, rootState)) return EngineSearchResult::StoppedByCommand;

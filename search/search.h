@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 #include "book/book.h"
@@ -65,7 +66,7 @@ struct SearchLinks {
   // Line k (2 and up) of the iteration is done and stands in RootLines[k].
   void (*LineFound)(int line) = nullptr;
 };
-extern SearchLinks SearchHooks;
+extern constinit thread_local SearchLinks SearchHooks;
 
 // ---------------------------------------------------------------------------------------------
 // The node record (NodeState, with the shared records of position/).
@@ -188,61 +189,70 @@ ShortText TableStatistics();
 // The share of the table in use, per mille, from its first 1000 buckets of either ply: the
 // entries a probe would still take (this search's generation or the last one's).
 int TableFullPerMille();
+// Whether the tables are shared by the threads of a search: entries are then written and read so
+// that one torn by two threads at once is not taken for a match, and their moves are checked
+// before use. Set with the number of threads (SetSearchThreads), never during a search.
+extern bool TableShared;
+void SetTableSharing(bool shared);
 
 // ---------------------------------------------------------------------------------------------
 // Per-ply tables of the search (plies 0..75). Plies never pass MaxPly: a node at MaxPly makes
 // no moves.
 constexpr int MaxPly = 73;
 constexpr int PlyTableSize = 76;
-extern Move SearchLine[PlyTableSize];         // the move made at each ply (index parentPly)
-extern PieceCode MovedPieceAt[PlyTableSize];  // the piece that move moved (index ply - 1)
-extern int InCheckAt[PlyTableSize];
-extern std::uint64_t HashAt[PlyTableSize];
-extern const Position* PositionAt[PlyTableSize];  // the node's own copy, live while it runs
-extern int ReductionMark[PlyTableSize];
+// Like every value a node or the root writes, each search thread has its own (thread_local);
+// the main thread's are the ones the game reads.
+// SearchLine: the move made at each ply (index parentPly); MovedPieceAt: the piece that move
+// moved (index ply - 1); PositionAt: the node's own copy, live while it runs.
+extern constinit thread_local Move SearchLine[PlyTableSize];
+extern constinit thread_local PieceCode MovedPieceAt[PlyTableSize];
+extern constinit thread_local int InCheckAt[PlyTableSize];
+extern constinit thread_local std::uint64_t HashAt[PlyTableSize];
+extern constinit thread_local const Position* PositionAt[PlyTableSize];
+extern constinit thread_local int ReductionMark[PlyTableSize];
 // Zeroes every per-ply table; every search starts with it (StartSearch).
 void ClearPlyTables();
 
 // ---------------------------------------------------------------------------------------------
 // Search-wide values. The root search sets them per search and per iteration; the node reads
 // them.
-extern int IterationDepth;
-extern int QuiesceLimit;
-extern bool ExtensionsOn;
-extern int TableDepthLimit;
-extern int ExtensionLimit;
-extern int LateLimit;
-extern int NullReduceLimit;
-extern int EvalSkipLimit;
-extern int RootAlpha;
-extern int RootBeta;
-extern int AspirationFails;
-extern bool ScoreDropped;
+extern constinit thread_local int IterationDepth;
+extern constinit thread_local int QuiesceLimit;
+extern constinit thread_local bool ExtensionsOn;
+extern constinit thread_local int TableDepthLimit;
+extern constinit thread_local int ExtensionLimit;
+extern constinit thread_local int LateLimit;
+extern constinit thread_local int NullReduceLimit;
+extern constinit thread_local int EvalSkipLimit;
+extern constinit thread_local int RootAlpha;
+extern constinit thread_local int RootBeta;
+extern constinit thread_local int AspirationFails;
+extern constinit thread_local bool ScoreDropped;
 extern int RootMaterial;
 extern int RootCastleWhite;
 extern int RootCastleBlack;
 // The stop flags of the running search. StopSearch ends it; the other three say why: a command
 // read during it, or the clock. MoveNowRequested is set with a stop that asks for the move found
 // so far ("?"); every other stop command leaves it clear and the search's result is dropped.
-extern bool StopSearch;
-extern bool StopByInput;
-extern bool StopByTime;
-extern bool MoveNowRequested;
-extern std::uint64_t NodeCount;
-extern std::uint64_t PollCount;
+extern std::atomic<bool> StopSearch;
+extern std::atomic<bool> StopByInput;
+extern std::atomic<bool> StopByTime;
+extern std::atomic<bool> MoveNowRequested;
+extern constinit thread_local std::uint64_t NodeCount;
+extern constinit thread_local std::uint64_t PollCount;
 // The ply of the deepest node of the running iteration (the root is ply 1), for the interface;
 // nothing in the search reads it.
-extern int DeepestPly;
-extern PrincipalLine RootPV;
-extern PrincipalLine PreviousPV;
+extern constinit thread_local int DeepestPly;
+extern constinit thread_local PrincipalLine RootPV;
+extern constinit thread_local PrincipalLine PreviousPV;
 constexpr int PollInterval = 32768;
 // The node polls when PollCount & PollMask is 0: every PollInterval nodes, or more often while
 // the speed is held down (a slower engine must still see its clock in time).
-extern std::uint64_t PollMask;
+extern constinit thread_local std::uint64_t PollMask;
 constexpr std::uint64_t FinePollMask = 1023;
 // 0, or a node count from which every node polls, so that a front end that limits the nodes can
 // stop the search within a few nodes of its limit. Left at 0, the poll keeps to PollInterval.
-extern std::uint64_t PollFromNodeCount;
+extern constinit thread_local std::uint64_t PollFromNodeCount;
 
 // ---------------------------------------------------------------------------------------------
 // Move lists of the search.
@@ -304,8 +314,8 @@ struct KillerSlot {
   Move KillerMove;
   PieceCode Piece;
 };
-extern KillerSlot Killers[KillerPlies + 1][4];
-extern std::uint8_t ShallowKillers[99][99];
+extern constinit thread_local KillerSlot Killers[KillerPlies + 1][4];
+extern constinit thread_local std::uint8_t ShallowKillers[99][99];
 void ClearKillers();
 void ClearShallowKillers();
 void RecordKiller(const Position& position, Move move, int ply);
@@ -382,22 +392,59 @@ FixedDepthResult SearchFixedDepth(const Position& position, int depth, Move last
                                   bool withPolling = false);
 
 // ---------------------------------------------------------------------------------------------
+// Threads. One thread, the default, searches as the engine always has. With more, the main
+// thread runs the first pass alone (it records the opponent's move and consults the book), then
+// SearchThreads - 1 helpers run the same deepening on the same root beside it, each with its own
+// search state (the thread_local values above) and no link of the game; what they store in the
+// shared tables lets the main thread's search go deeper sooner. The main thread's line is the
+// answer; it alone polls input and clock, and a stop it sees ends the helpers too.
+constexpr int MaxSearchThreads = 256;
+extern int SearchThreads;  // 1..ThreadsAvailable(); the UCI option Threads, the key THREADS=
+// The machine's hardware threads, within 1..MaxSearchThreads.
+int ThreadsAvailable();
+// Sets SearchThreads, the count brought into 1..ThreadsAvailable(), and shares the tables when it
+// is above 1. Only between searches.
+void SetSearchThreads(int count);
+// The nodes of the running or last search over all its threads (NodeCount with one thread);
+// a helper's count is brought up to date every PollInterval of its nodes and when it ends.
+std::uint64_t SearchedNodes();
+// The helpers of one search, from the end of the first pass to the end of the deepening: the
+// constructor starts them (none with one thread, or without a game deepening the search), the
+// destructor stops them through StopSearch and waits for them, and StopSearch is as before.
+class SearchHelpers {
+ public:
+  SearchHelpers(const Position& root, Move lastMove, const NodeState& rootState);
+  ~SearchHelpers();
+  SearchHelpers(const SearchHelpers&) = delete;
+  SearchHelpers& operator=(const SearchHelpers&) = delete;
+};
+// Clears the helpers' node counts; every search starts with it (StartSearch).
+void ClearHelperNodes();
+// A helper's deepening: the main thread's iterations, from the depth its state holds on, until
+// StopSearch or the deepest depth.
+void DeepenAsHelper(const Position& root, Move lastMove, const NodeState& rootState);
+
+// ---------------------------------------------------------------------------------------------
 // Root search: the values set before the first pass, the iterative deepening with its
 // aspiration windows, and the values of the root steps above. Every score is the root side's
 // (white-coded) view.
-extern int RootBest;      // best root score of the running iteration; -32000 at its start
-extern int PrevRootBest;  // RootBest of the previous iteration
-constexpr int IterationScoresSize = 52;           // depths 0..MaxHorizon + 1
-extern int IterationScores[IterationScoresSize];  // final RootBest per depth; [0..3] start at 32000
-extern bool FailedLow;                            // the last window failure was below the window
-extern int RootMovesSearched;                     // root moves searched so far in the iteration
+// RootBest: the best root score of the running iteration, -32000 at its start; PrevRootBest:
+// RootBest of the previous iteration; IterationScores: the final RootBest per depth ([0..3]
+// start at 32000); FailedLow: the last window failure was below the window; RootMovesSearched:
+// the root moves searched so far in the iteration.
+extern constinit thread_local int RootBest;
+extern constinit thread_local int PrevRootBest;
+constexpr int IterationScoresSize = 52;  // depths 0..MaxHorizon + 1
+extern constinit thread_local int IterationScores[IterationScoresSize];
+extern constinit thread_local bool FailedLow;
+extern constinit thread_local int RootMovesSearched;
 extern bool Middlegame;         // both sides' piece material above 960 at the root
 extern int BookHintsSeen;       // book hints met among the root moves in the first pass
 extern PieceCode RootCaptured;  // the piece the last move took (set by StartSearch)
 // The score and line of the last iteration whose window failed: a mate found there is kept
 // when the repeat of the depth finds less with its first move.
-extern int SavedResultScore;
-extern PrincipalLine SavedResultLine;
+extern constinit thread_local int SavedResultScore;
+extern constinit thread_local PrincipalLine SavedResultLine;
 
 // The root's first moves from the second iteration on, in moves[1..count] (searched from the
 // last down): the previous best move last, before it the best-scored moves of the first pass.
@@ -432,10 +479,10 @@ struct RootLine {
 // of each search, and line 1 is copied in when its iteration settles.
 extern RootLine RootLines[MaxMultiPv + 1];
 extern int RootLineCount;
-extern int SearchingLine;  // the line being searched: 1 for the main line
+extern constinit thread_local int SearchingLine;  // the line being searched: 1 for the main line
 // Root moves that count for nothing, on top of AllowedRootMoves: the lines already found.
-extern Move ExcludedRootMoves[MaxMultiPv];
-extern int ExcludedRootMoveCount;
+extern constinit thread_local Move ExcludedRootMoves[MaxMultiPv];
+extern constinit thread_local int ExcludedRootMoveCount;
 // The lines each iteration searches: the interface's count, or more for a limited strength.
 int SearchedLineCount();
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/platform.h"
@@ -17,6 +18,7 @@ std::uint32_t BucketMask = 0;
 std::int16_t TableGeneration = 2;
 int TableSizeFactor = 0;
 bool TableSizeReduced = false;
+bool TableShared = false;
 
 namespace {
 
@@ -44,7 +46,42 @@ bool EntryMatches(const TableEntry& entry, std::uint64_t key, int signature) {
          entry.StoredKeyHigh == std::uint16_t(key >> 48) && entry.Signature == signature;
 }
 
+// A shared table is read while other threads write it. Its entries are then kept as two words,
+// the first XOR-ed with the second, each read and written whole (relaxed atomics, plain moves on
+// the machines we build for): an entry torn between two writes no longer shows its key. Two
+// writes of one position can still mix a move with another's data, so a shared entry's move is
+// checked against the position before it is used.
+typedef std::uint64_t __attribute__((may_alias)) TableWord;
+static_assert(sizeof(TableEntry) == 2 * sizeof(TableWord));
+
+TableEntry LoadShared(const TableEntry& slot) {
+  const auto* words = reinterpret_cast<const TableWord*>(&slot);
+  const std::uint64_t data = __atomic_load_n(&words[1], __ATOMIC_RELAXED);
+  const std::uint64_t plain[2] = {__atomic_load_n(&words[0], __ATOMIC_RELAXED) ^ data, data};
+  TableEntry entry;
+  std::memcpy(&entry, plain, sizeof entry);
+  return entry;
+}
+
+void StoreShared(TableEntry& slot, const TableEntry& entry) {
+  std::uint64_t plain[2];
+  std::memcpy(plain, &entry, sizeof plain);
+  auto* words = reinterpret_cast<TableWord*>(&slot);
+  __atomic_store_n(&words[0], plain[0] ^ plain[1], __ATOMIC_RELAXED);
+  __atomic_store_n(&words[1], plain[1], __ATOMIC_RELAXED);
+}
+
+// A shared entry that matches but whose move the side to move cannot make is no entry at all.
+bool SharedEntryUsable(const TableEntry& entry, const Position& position, int ply) {
+  return IsPseudoLegalMove(position, MoveFromWord(entry.StoredMove), (ply & 1) != 0);
+}
+
 }  // namespace
+
+void SetTableSharing(bool shared) {
+  TableShared = shared;
+  if (shared) TablesEmpty = false;
+}
 
 bool InitTransTable(int factor) {
   // The bucket index is a mask, so the factor must be a power of two.
@@ -180,8 +217,11 @@ Move ProbeTable(const Position& position, const NodeState& state, int ply, int b
   std::uint32_t moves[2] = {0, 0};
   int margins[2] = {NoMargin, NoMargin};
   auto examine = [&](int slot) {
-    const TableEntry& entry = bucket.Slot[slot];
+    TableEntry loaded;
+    const TableEntry& entry =
+        TableShared ? (loaded = LoadShared(bucket.Slot[slot])) : bucket.Slot[slot];
     if (!EntryMatches(entry, state.HashKey, signature)) return;
+    if (TableShared && !SharedEntryUsable(entry, position, ply)) return;
     moves[slot] = entry.StoredMove;
     const bool proves = odd ? entry.StoredScore >= bound : entry.StoredScore <= bound;
     if (proves) margins[slot] = entry.Draft - remainingDepth;
@@ -210,7 +250,7 @@ Move ProbeTable(const Position& position, const NodeState& state, int ply, int b
 
 void StoreTable(const Position& position, const NodeState& state, int ply,
                 const PrincipalLine& line, int remainingDepth, int score) {
-  TablesEmpty = false;
+  if (!TableShared) TablesEmpty = false;
   if (score > TableScoreLimit) score = TableScoreLimit;
   if (score < -TableScoreLimit) score = -TableScoreLimit;
   // A result outside the aspiration window, or found under a reduced or zero-window pass, is
@@ -221,6 +261,23 @@ void StoreTable(const Position& position, const NodeState& state, int ply,
     if (score > RootBeta || ReductionMark[ply - 1] != 0) score = EvenPlyMarker;
   }
   TableBucket& bucket = BucketOf(state, ply);
+  if (TableShared) {
+    // The same two entries as below, each written whole.
+    TableEntry latest;
+    latest.Generation = TableGeneration;
+    latest.StoredKeyLow = std::uint32_t(state.HashKey >> 16);
+    latest.StoredKeyHigh = std::uint16_t(state.HashKey >> 48);
+    latest.Signature = std::uint8_t(PositionSignature(position));
+    latest.StoredMove = MoveWord(line.Moves[1]);
+    latest.Draft = std::int8_t(remainingDepth);
+    latest.StoredScore = std::int16_t(score);
+    StoreShared(bucket.Slot[1], latest);
+    const TableEntry deep = LoadShared(bucket.Slot[0]);
+    if (deep.StoredMove == 0 || deep.Generation < TableGeneration || deep.Draft < remainingDepth) {
+      StoreShared(bucket.Slot[0], latest);
+    }
+    return;
+  }
   TableEntry& latest = bucket.Slot[1];
   latest.Generation = TableGeneration;
   latest.StoredKeyLow = std::uint32_t(state.HashKey >> 16);
@@ -239,8 +296,10 @@ void StoreTable(const Position& position, const NodeState& state, int ply,
 bool ProbeRootMate(const Position& position, const NodeState& state, Move& move) {
   const TableBucket& bucket = BucketOf(state, 1);
   const int signature = PositionSignature(position);
-  for (const TableEntry& entry : bucket.Slot) {
-    if (EntryMatches(entry, state.HashKey, signature) && entry.StoredScore >= TableScoreLimit) {
+  for (const TableEntry& slot : bucket.Slot) {
+    const TableEntry entry = TableShared ? LoadShared(slot) : slot;
+    if (EntryMatches(entry, state.HashKey, signature) && entry.StoredScore >= TableScoreLimit &&
+        (!TableShared || SharedEntryUsable(entry, position, 1))) {
       move = MoveFromWord(entry.StoredMove);
       return true;
     }
@@ -259,7 +318,8 @@ void ClearTransTable() {
       }
     }
   }
-  TablesEmpty = true;
+  // The stores of shared tables do not keep the flag, so that it never says empty for them.
+  TablesEmpty = !TableShared;
 }
 
 void AdvanceTableGeneration() {

@@ -62,6 +62,7 @@ void StartSearch(const Position& position, Move lastMove, Position& work, NodeSt
   RootPV = EmptyLine;
   ClearKillers();
   ClearPlyTables();
+  ClearHelperNodes();
 
   // The scan also fills in the king squares, which a position built square by square lacks.
   work = position;

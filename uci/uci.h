@@ -56,6 +56,9 @@ struct UciOption {
   // ClampToRange, takes the nearer end.
   long long Min = 0;
   long long Max = 0;
+  // An upper end known only when the program runs (such as the machine's threads); it takes the
+  // place of Max when given.
+  long long (*MaxNow)() = nullptr;
   bool ClampToRange = false;
   // The setting as it stands, which the option line shows as the default (none for a button).
   UciOptionValue (*Current)() = nullptr;

@@ -82,7 +82,7 @@ void TakeUciInput() {
   while (!StopSearch && PollInput(false)) TakeSearchLine();
   if (StopSearch) return;
   const long long milliseconds = MillisecondsSinceGo();
-  if (Go.Nodes > 0 && NodeCount >= Go.Nodes) StopOnLimit();
+  if (Go.Nodes > 0 && SearchedNodes() >= Go.Nodes) StopOnLimit();
   if (Go.MoveTime >= 0 && milliseconds >= Go.MoveTime) StopOnLimit();
   if (!StopSearch) SendCurrentMove(milliseconds);
 }

@@ -36,12 +36,17 @@ constexpr UciOption EngineOptions[] = {
      .ClampToRange = true,
      .Current = [] { return NumberValue(TableMegabytes(TableSizeFactor)); },
      .Set = SetHash},
-    // The search runs on one thread; match runners ask for the option all the same.
+    // One thread searches as the engine always has; more share the tables.
     {.Name = "Threads",
      .Type = UciOptionType::Spin,
      .Min = 1,
-     .Max = 1,
-     .Current = [] { return NumberValue(1); }},
+     .MaxNow = [] { return static_cast<long long>(ThreadsAvailable()); },
+     .Current = [] { return NumberValue(SearchThreads); },
+     .Set =
+         [](const UciOptionValue& value) {
+           SetSearchThreads(static_cast<int>(value.Number));
+           return true;
+         }},
     // The margin the time plan keeps below the clock; the default is the engine's own plan.
     {.Name = "Move Overhead",
      .Type = UciOptionType::Spin,
@@ -143,6 +148,10 @@ constexpr const char* EmptyString = "<empty>";
 
 bool IsOffered(const UciOption& option) { return option.Offered == nullptr || option.Offered(); }
 
+long long MaxOf(const UciOption& option) {
+  return option.MaxNow != nullptr ? option.MaxNow() : option.Max;
+}
+
 // "true" or "false", in any case, as interfaces send a check option's value.
 bool ReadCheck(const ShortText& value, bool& on) {
   const ShortText word = LowerCase(value);
@@ -175,7 +184,7 @@ ShortText OptionLine(const UciOption& option) {
   switch (option.Type) {
     case UciOptionType::Spin:
       line += "spin default " + std::to_string(current.Number) + " min " +
-              std::to_string(option.Min) + " max " + std::to_string(option.Max);
+              std::to_string(option.Min) + " max " + std::to_string(MaxOf(option));
       break;
     case UciOptionType::Check:
       line += current.On ? "check default true" : "check default false";
@@ -219,14 +228,14 @@ bool SetOptionIn(std::span<const UciOption> options, const ShortText& line) {
     if (LowerCase(option.Name) != name || !IsOffered(option)) continue;
     UciOptionValue value;
     if (!ReadValue(option, text, value)) break;
-    if (option.Type == UciOptionType::Spin &&
-        (value.Number < option.Min || value.Number > option.Max)) {
+    const long long max = MaxOf(option);
+    if (option.Type == UciOptionType::Spin && (value.Number < option.Min || value.Number > max)) {
       if (!option.ClampToRange) {
         Refuse(ShortText(option.Name) + ": " + text + " is outside " + std::to_string(option.Min) +
-               ".." + std::to_string(option.Max));
+               ".." + std::to_string(max));
         return false;
       }
-      value.Number = std::clamp(value.Number, option.Min, option.Max);
+      value.Number = std::clamp(value.Number, option.Min, max);
     }
     return option.Set == nullptr || option.Set(value);
   }

@@ -65,6 +65,12 @@ TEST_F(BenchSignatureTest, RestoresTheSettingsItFixes) {
   ClockOn = true;
   MaxHorizon = 50;
   OutputMuted = false;
+  SetSearchThreads(4);
+  const BenchReport fourThreads = RunBench(SignatureDepth);
+  EXPECT_EQ(SearchThreads, ThreadsAvailable() < 4 ? ThreadsAvailable() : 4);
+  SetSearchThreads(1);
+  // The bench always searches with one thread: its signature whatever the setting says.
+  EXPECT_EQ(fourThreads.TotalNodes, 419207u);
   RunBench(3, {0});
   EXPECT_TRUE(BookOn);
   EXPECT_EQ(SearchHooks.Poll, &PollPoint);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -157,6 +158,32 @@ TEST_F(SettingsTest, MoveOverheadFromFile) {
     EXPECT_EQ(MoveOverhead, c.overhead);
     EXPECT_EQ(errors.find("MOVEOVERHEAD=") != std::string::npos, c.told) << errors;
   }
+}
+
+// THREADS= takes 1 up to the machine's threads; anything beyond is brought into that range.
+TEST_F(SettingsTest, ThreadsFromFile) {
+  const int most = ThreadsAvailable();
+  const struct {
+    std::string file;
+    int threads;
+  } cases[] = {
+      {"", 1},
+      {"THREADS=1\n", 1},
+      {"threads = 2\n", std::min(2, most)},
+      {"THREADS=4\nTHREADS=3\n", std::min(3, most)},
+      {"THREADS=0\n", 1},
+      {"THREADS=-5\n", 1},
+      {"THREADS=100000\n", most},
+      {"THREADS=many\n", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    SetSearchThreads(1);
+    ReadSettings(c.file, BuildVariant::KorvelChess);
+    EXPECT_EQ(SearchThreads, c.threads);
+    EXPECT_EQ(TableShared, c.threads > 1);
+  }
+  SetSearchThreads(1);
 }
 
 TEST_F(SettingsTest, ReadHashSettingReturnsTheFactor) {

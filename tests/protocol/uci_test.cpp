@@ -1,6 +1,7 @@
 // The UCI dialogue through real pipes, as a UCI interface or a match runner drives it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <optional>
@@ -18,6 +19,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The Threads option's upper end: the machine's hardware threads, at most 256.
+int MachineThreads() { return std::clamp(int(std::thread::hardware_concurrency()), 1, 256); }
+
 TEST(UciTest, IdentificationAndOptionsOfBothPrograms) {
   struct Case {
     const char* program;
@@ -33,7 +37,7 @@ TEST(UciTest, IdentificationAndOptionsOfBothPrograms) {
         c.name,
         "id author the Korvel developers",
         "option name Hash type spin default 4 min 4 max 256",
-        "option name Threads type spin default 1 min 1 max 1",
+        "option name Threads type spin default 1 min 1 max " + std::to_string(MachineThreads()),
         "option name Move Overhead type spin default 1100 min 0 max 10000",
         "option name Ponder type check default false",
         "option name OwnBook type check default true",
@@ -72,7 +76,8 @@ TEST(UciTest, SetOptionTakesTheOptionsAndRefusesTheRest) {
       "setoption",
       "setoption name",
       "setoption name Hash value lots",
-      "setoption name Threads value 4",
+      "setoption name Threads value 0",
+      "setoption name Threads value 257",
       "setoption name Ponder value maybe",
       "setoption name Contempt value 10",
   };
@@ -83,6 +88,33 @@ TEST(UciTest, SetOptionTakesTheOptionsAndRefusesTheRest) {
   engine.Send("go depth 3");
   EXPECT_FALSE(engine.BestMove().empty());
   EXPECT_EQ(engine.QuitAndWait(), 0);
+}
+
+// Searches with 2 and 4 threads end as interfaces end them (a depth, a time, a node count, a
+// "stop" of an infinite search) with a legal move, and the engine still answers afterwards.
+TEST(UciThreadsTest, EverySearchEndsWithALegalMove) {
+  for (int threads : {2, 4}) {
+    SCOPED_TRACE("threads " + std::to_string(threads));
+    UciEngine engine;
+    ASSERT_TRUE(engine.Start());
+    engine.Send("setoption name Threads value " + std::to_string(threads));
+    const char* fen = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R b KQ - 0 8";
+    for (const char* go : {"go depth 9", "go movetime 300", "go nodes 200000", "go infinite"}) {
+      SCOPED_TRACE(go);
+      engine.Send(std::string("position fen ") + fen);
+      engine.Send(go);
+      if (std::string(go) == "go infinite") {
+        std::this_thread::sleep_for(300ms);
+        engine.Send("stop");
+      }
+      Referee referee;
+      ASSERT_TRUE(referee.SetUp(fen));
+      const std::string move = engine.BestMove();
+      EXPECT_TRUE(referee.IsLegal(move)) << move;
+    }
+    engine.ExpectReady();
+    EXPECT_EQ(engine.QuitAndWait(), 0);
+  }
 }
 
 // Unknown and malformed lines are ignored; debug and register too; the engine still plays.

@@ -3,6 +3,9 @@
 #include <sys/resource.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 #include "tests/search/search_fixture.h"
 
@@ -323,6 +326,78 @@ TEST_F(TransTableTest, StatisticsAndGenerationAfterAClear) {
   AdvanceTableGeneration();
   EXPECT_EQ(TableGeneration, 2);
   EXPECT_EQ(TableStatistics(), "posities in ht: 0 =  0 %  van ht");
+}
+
+// With several threads the entries are kept so that a torn one is seen; used by one thread they
+// answer every probe as the plain ones do.
+TEST_F(TransTableTest, SharedEntriesAnswerAsPlainOnes) {
+  struct Probe {
+    int ply, bound, remaining;
+  };
+  const Probe probes[] = {{1, 100, 5}, {1, 100, 3}, {1, 5, 2},   {1, 15, 2},
+                          {1, 200, 3}, {2, -30, 4}, {2, -50, 4}, {3, 0, 1}};
+  auto answers = [&](bool shared) {
+    InitTransTable(1);
+    SetTableSharing(shared);
+    std::vector<std::pair<Move, int>> seen;
+    Store(1, knightOut_, 6, 10);
+    Store(1, pawnPush_, 3, 20);
+    Store(2, MakeMoveWord("e7", "e5", KindQuiet), 5, -40);
+    for (const Probe& p : probes) {
+      int margin = 0;
+      const Move move = ProbeTable(position_, state_, p.ply, p.bound, margin, p.remaining);
+      seen.emplace_back(move, margin);
+    }
+    Store(3, pawnPush_, 2, 31990);
+    Move won = NoMove;
+    const bool found = ProbeRootMate(position_, state_, won);
+    seen.emplace_back(won, found);
+    SetTableSharing(false);
+    return seen;
+  };
+  const auto plain = answers(false);
+  EXPECT_EQ(answers(true), plain);
+  EXPECT_EQ(plain[0], std::pair(knightOut_, NoMargin));
+  EXPECT_EQ(plain[2], std::pair(knightOut_, 4));
+  EXPECT_EQ(plain.back(), std::pair(pawnPush_, 1));
+}
+
+// Two threads writing one slot at once can leave it with the words of two entries: neither key
+// matches such a slot. A matching entry with a move the side to move cannot make is no entry.
+TEST_F(TransTableTest, TornOrWrongSharedEntriesAreNoMatch) {
+  SetTableSharing(true);
+  const std::uint64_t keyA = state_.HashKey;
+  const std::uint64_t keyB = keyA ^ (std::uint64_t(0x5a5a) << 40);
+  auto slotWords = [&](int slot) {
+    TableBucket& bucket = OddPlyTable[std::uint32_t(keyA) & BucketMask];
+    return reinterpret_cast<unsigned char*>(&bucket.Slot[slot]);
+  };
+  state_.HashKey = keyA;
+  Store(1, knightOut_, 4, 100);
+  unsigned char firstWordOfA[8];
+  std::memcpy(firstWordOfA, slotWords(1), 8);
+  state_.HashKey = keyB;
+  Store(1, pawnPush_, 5, 120);
+  std::memset(slotWords(0), 0, sizeof(TableEntry));
+  std::memcpy(slotWords(1), firstWordOfA, 8);
+  for (std::uint64_t key : {keyA, keyB}) {
+    state_.HashKey = key;
+    int margin = 0;
+    EXPECT_EQ(ProbeTable(position_, state_, 1, 0, margin, 1), NoMove);
+    EXPECT_EQ(margin, NoMargin);
+  }
+
+  state_.HashKey = keyA;
+  const Move moves[] = {MakeMoveWord("e2", "e5", KindQuiet), MakeMoveWord("e7", "e5", KindQuiet),
+                        Move{200, 201, KindQuiet, 0}};
+  for (const Move move : moves) {
+    ClearTransTable();
+    Store(1, move, 4, 100);
+    int margin = 0;
+    EXPECT_EQ(ProbeTable(position_, state_, 1, 0, margin, 1), NoMove);
+    EXPECT_EQ(margin, NoMargin);
+  }
+  SetTableSharing(false);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // and the engine's own rows where they do more than keep a value.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -169,20 +170,26 @@ TEST(UciOptionsTest, SetOptionReadsTheValueForTheTypeAndRefusesTheRest) {
   }
 }
 
-// The engine's rows: Hash resizes the tables to what fits (any number taken), Threads stays at
-// one, and FastKorvel has no search switch.
+// The engine's rows: Hash resizes the tables to what fits (any number taken), Threads takes 1 up
+// to the machine's threads and refuses the rest, and FastKorvel has no search switch.
 TEST(UciOptionsTest, EngineOptionsReachTheirSettings) {
   SelectBuild(BuildVariant::KorvelChess);
   InitEngineTables(1);
+  SearchThreads = 1;
+  const std::string most = std::to_string(ThreadsAvailable());
+  const std::string tooMany = std::to_string(ThreadsAvailable() + 1);
   struct Case {
-    const char* line;
+    std::string line;
     bool accepted;
     int tableFactor;
+    int threads;
   } cases[] = {
-      {"setoption name Hash value 9", true, 2},
-      {"setoption name Hash value 1", true, 1},
-      {"setoption name Threads value 2", false, 1},
-      {"setoption name Threads value 1", true, 1},
+      {"setoption name Hash value 9", true, 2, 1},
+      {"setoption name Hash value 1", true, 1, 1},
+      {"setoption name Threads value " + most, true, 1, ThreadsAvailable()},
+      {"setoption name Threads value " + tooMany, false, 1, ThreadsAvailable()},
+      {"setoption name Threads value 0", false, 1, ThreadsAvailable()},
+      {"setoption name Threads value 1", true, 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -190,7 +197,12 @@ TEST(UciOptionsTest, EngineOptionsReachTheirSettings) {
     CatchStandardOutput([&] { accepted = SetOption(c.line); });
     EXPECT_EQ(accepted, c.accepted);
     EXPECT_EQ(TableSizeFactor, c.tableFactor);
+    EXPECT_EQ(SearchThreads, c.threads);
   }
+  const std::vector<std::string> options = CatchStandardOutput([] { SendOptions(); });
+  EXPECT_NE(std::find(options.begin(), options.end(),
+                      "option name Threads type spin default 1 min 1 max " + most),
+            options.end());
   for (BuildVariant build : {BuildVariant::KorvelChess, BuildVariant::FastKorvel}) {
     SelectBuild(build);
     GSEL = -1;
