@@ -14,8 +14,6 @@ std::size_t InputLineDropped = 0;
 
 namespace {
 
-constexpr std::size_t SentLineLength = 249;
-
 // Tabs, CRs (Windows line ends) and the other control blanks separate words as a blank does.
 bool IsBlank(int byte) {
   return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\v' || byte == '\f';
@@ -25,7 +23,7 @@ bool IsBlank(int byte) {
 
 void SendLine(const ShortText& text) {
   if (OutputMuted || text.empty()) return;
-  const ShortText line = text.substr(0, SentLineLength);
+  const ShortText line = text.substr(0, SentLineLimit);
   WriteOutputLine(line);
   LogLine("uit: " + line);
 }

@@ -99,7 +99,9 @@ extern bool OutputMuted;  // nothing is sent (force-mode replays, the bench)
 // Standard input has ended or cannot be read; every later read gives "quit".
 extern bool InputEnded;
 
-// Every line the engine sends: cut to 249 characters, one line feed, flushed, and logged.
+// Every line the engine sends: cut to SentLineLimit characters, one line feed, flushed, and
+// logged.
+constexpr std::size_t SentLineLimit = 249;
 void SendLine(const ShortText& text);
 // True when InputLine holds a line. Reads a whole line when blocking, or when not blocking only
 // if input is waiting; the end of input gives the line "quit".

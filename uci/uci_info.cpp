@@ -148,8 +148,11 @@ ShortText InfoLine(const ThinkingReport& report, int first) {
           std::to_string(TableFullPerMille()) + " time " + std::to_string(milliseconds);
   if (end.Moves > 0) text += " pv";
   for (int k = 1; k <= end.Moves; ++k) {
+    // The line ends before a move that the channel would cut.
+    const ShortText move = StoredMoveText(line->Moves[k]);
+    if (text.size() + 1 + move.size() > SentLineLimit) break;
     text += ' ';
-    text += StoredMoveText(line->Moves[k]);
+    text += move;
   }
   return text;
 }

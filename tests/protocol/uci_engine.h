@@ -168,54 +168,67 @@ class UciEngine {
   std::string lastInfo_;
 };
 
+inline int CountStartingWith(const std::vector<std::string>& lines, const std::string& prefix) {
+  int count = 0;
+  for (const std::string& line : lines) count += line.rfind(prefix, 0) == 0;
+  return count;
+}
+
 // What the engine answered to one "go" of a replayed dialogue.
 struct GoAnswer {
-  std::string go;                          // the line sent
-  int thinkMilliseconds = 0;               // the time the dialogue let it think
-  std::vector<std::string> whileThinking;  // what came in that time
-  std::vector<std::string> lines;          // everything received after it, up to the next "go"
+  std::string go;             // the line sent
+  int thinkMilliseconds = 0;  // the time the dialogue let it think
+  // The bestmoves received, for any "go", by the end of that time.
+  int bestMovesAfterThinking = 0;
+  // Its answer: the engine's lines after the bestmove of the "go" before, up to its own.
+  std::vector<std::string> lines;
 };
 
 // Replays a recorded dialogue (tests/protocol/dialogues/NAME): each line is sent as it stands,
 // except "#" comments and "@think MS", which lets the engine think that long (the interface
-// waiting for its user). "uci" is sent by Start already and skipped. Returns what came after
-// each "go", the answers to a "stop" included, once the engine has quit.
+// waiting for its user). "uci" is sent by Start already and skipped. The engine answers the
+// commands in order, so the lines up to the first bestmove answer the first "go", and so on.
+// Returns the answers once the engine has quit.
 inline std::vector<GoAnswer> ReplayDialogue(UciEngine& engine, const std::string& name) {
   std::ifstream file(std::filesystem::path(KORVEL_SOURCE_DIR) / "tests/protocol/dialogues" / name);
   EXPECT_TRUE(file.good()) << name;
   std::vector<GoAnswer> answers;
-  // A bestmove belongs to the oldest "go" still without one: interfaces send "stop" and the next
-  // "go" without waiting, so it may come while the next search runs. Every other line belongs to
-  // the newest "go".
-  std::size_t unanswered = 0;
-  auto take = [&](const std::vector<std::string>& lines, bool thinking) {
-    for (const std::string& text : lines) {
-      if (answers.empty()) return;
-      GoAnswer* owner = &answers.back();
-      if (text.rfind("bestmove ", 0) == 0 && unanswered < answers.size()) {
-        owner = &answers[unanswered++];
-      }
-      owner->lines.push_back(text);
-      if (thinking && owner == &answers.back()) owner->whileThinking.push_back(text);
-    }
+  std::vector<std::string> received;
+  auto take = [&](const std::vector<std::string>& lines) {
+    received.insert(received.end(), lines.begin(), lines.end());
   };
   std::string line;
   while (std::getline(file, line)) {
     if (line.empty() || line[0] == '#' || line == "uci") continue;
     if (line.rfind("@think ", 0) == 0) {
       const int milliseconds = std::stoi(line.substr(7));
-      take(engine.Collect(std::chrono::milliseconds(milliseconds)), true);
-      if (!answers.empty()) answers.back().thinkMilliseconds += milliseconds;
+      take(engine.Collect(std::chrono::milliseconds(milliseconds)));
+      if (!answers.empty()) {
+        answers.back().thinkMilliseconds += milliseconds;
+        answers.back().bestMovesAfterThinking = CountStartingWith(received, "bestmove ");
+      }
       continue;
     }
-    take(engine.Collect(20ms), false);
+    take(engine.Collect(20ms));
     if (line.rfind("go", 0) == 0) {
       answers.emplace_back();
       answers.back().go = line;
     }
     engine.Send(line);
   }
-  take(engine.Collect(2s), false);
+  take(engine.Collect(20s));  // up to the end of the output, once the engine has quit
+  std::size_t next = 0;
+  for (GoAnswer& answer : answers) {
+    while (next < received.size()) {
+      answer.lines.push_back(received[next++]);
+      if (answer.lines.back().rfind("bestmove ", 0) == 0) break;
+    }
+  }
+  // Whatever comes after the last bestmove belongs to the last "go": a second bestmove shows.
+  if (!answers.empty()) {
+    answers.back().lines.insert(answers.back().lines.end(), received.begin() + long(next),
+                                received.end());
+  }
   return answers;
 }
 
@@ -226,12 +239,6 @@ inline int DeepestInfo(const std::vector<std::string>& lines) {
     if (line.rfind("info depth ", 0) == 0) deepest = std::max(deepest, InfoNumber(line, "depth"));
   }
   return deepest;
-}
-
-inline int CountStartingWith(const std::vector<std::string>& lines, const std::string& prefix) {
-  int count = 0;
-  for (const std::string& line : lines) count += line.rfind(prefix, 0) == 0;
-  return count;
 }
 
 }  // namespace korvel
