@@ -104,6 +104,9 @@ the GSEL setting.")
     korvel_compressed("${CMAKE_BINARY_DIR}/man/${PROGRAM}.6" page)
     install(FILES "${page}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
   endforeach()
+  configure_file(data/man/korvel-book.6.in "${CMAKE_BINARY_DIR}/man/korvel-book.6" @ONLY)
+  korvel_compressed("${CMAKE_BINARY_DIR}/man/korvel-book.6" page)
+  install(FILES "${page}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
 
   # The package's own documents, where Debian keeps them: the copyright file as it is, the
   # changelog compressed.
@@ -120,7 +123,7 @@ the GSEL setting.")
     set(STATIC_OVERRIDES "")
     if(KORVEL_STATIC_LINK_OPTIONS)
       set(STATIC_OVERRIDES "# Linked statically on purpose, for a faster start-up.\n")
-      foreach(program KorvelChess FastKorvel)
+      foreach(program KorvelChess FastKorvel korvel-book)
         string(APPEND STATIC_OVERRIDES
                "korvel: statically-linked-binary [${bin_path}/${program}]\n")
       endforeach()
