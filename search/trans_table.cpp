@@ -333,7 +333,9 @@ int TableFullPerMille() {
   int used = 0;
   for (std::uint32_t i = 0; i < buckets; ++i) {
     for (const TableBucket* table : {OddPlyTable, EvenPlyTable}) {
-      for (const TableEntry& entry : table[i].Slot) {
+      for (const TableEntry& slot : table[i].Slot) {
+        // Helpers may be writing the shared table while the main thread reports.
+        const TableEntry entry = TableShared ? LoadShared(slot) : slot;
         used += entry.StoredMove != 0 && entry.Generation >= TableGeneration - 1;
       }
     }
