@@ -261,24 +261,7 @@ void StoreTable(const Position& position, const NodeState& state, int ply,
     if (score > RootBeta || ReductionMark[ply - 1] != 0) score = EvenPlyMarker;
   }
   TableBucket& bucket = BucketOf(state, ply);
-  if (TableShared) {
-    // The same two entries as below, each written whole.
-    TableEntry latest;
-    latest.Generation = TableGeneration;
-    latest.StoredKeyLow = std::uint32_t(state.HashKey >> 16);
-    latest.StoredKeyHigh = std::uint16_t(state.HashKey >> 48);
-    latest.Signature = std::uint8_t(PositionSignature(position));
-    latest.StoredMove = MoveWord(line.Moves[1]);
-    latest.Draft = std::int8_t(remainingDepth);
-    latest.StoredScore = std::int16_t(score);
-    StoreShared(bucket.Slot[1], latest);
-    const TableEntry deep = LoadShared(bucket.Slot[0]);
-    if (deep.StoredMove == 0 || deep.Generation < TableGeneration || deep.Draft < remainingDepth) {
-      StoreShared(bucket.Slot[0], latest);
-    }
-    return;
-  }
-  TableEntry& latest = bucket.Slot[1];
+  TableEntry latest;
   latest.Generation = TableGeneration;
   latest.StoredKeyLow = std::uint32_t(state.HashKey >> 16);
   latest.StoredKeyHigh = std::uint16_t(state.HashKey >> 48);
@@ -287,6 +270,16 @@ void StoreTable(const Position& position, const NodeState& state, int ply,
   // The remaining depth of a stored node lies in 0..IterationDepth - 1, well inside a byte.
   latest.Draft = std::int8_t(remainingDepth);
   latest.StoredScore = std::int16_t(score);
+  if (TableShared) {
+    // The same two entries as below, each written whole.
+    StoreShared(bucket.Slot[1], latest);
+    const TableEntry deep = LoadShared(bucket.Slot[0]);
+    if (deep.StoredMove == 0 || deep.Generation < TableGeneration || deep.Draft < remainingDepth) {
+      StoreShared(bucket.Slot[0], latest);
+    }
+    return;
+  }
+  bucket.Slot[1] = latest;
   TableEntry& deep = bucket.Slot[0];
   if (deep.StoredMove == 0 || deep.Generation < TableGeneration || deep.Draft < remainingDepth) {
     deep = latest;
