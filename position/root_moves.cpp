@@ -5,10 +5,10 @@
 
 namespace korvel {
 
-constinit thread_local RootMoveEntry RootMoves[RootMoveListSize + 1];
+constinit thread_local RootMoveEntry RootMoves[RootMoveListSize + 1]{};
 constinit thread_local int RootMoveCount = 0;
 bool RecordRootMoves = false;
-constinit thread_local Move ObviousMove;
+constinit thread_local Move ObviousMove{};
 
 // A position has at most 218 legal moves, so a full list only drops what no position produces.
 void RecordRootMove(Move move, int score) {

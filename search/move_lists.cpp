@@ -5,8 +5,8 @@
 
 namespace korvel {
 
-constinit thread_local KillerSlot Killers[KillerPlies + 1][4];
-constinit thread_local std::uint8_t ShallowKillers[99][99];
+constinit thread_local KillerSlot Killers[KillerPlies + 1][4]{};
+constinit thread_local std::uint8_t ShallowKillers[99][99]{};
 
 Move NextListedCapture(CaptureList& captures, bool recapturesOnly, int recaptureSquare) {
   while (captures.Cursor > 0) {

@@ -10,7 +10,7 @@ namespace korvel {
 
 constinit thread_local int RootBest = 0;
 constinit thread_local int PrevRootBest = 0;
-constinit thread_local int IterationScores[IterationScoresSize];
+constinit thread_local int IterationScores[IterationScoresSize]{};
 constinit thread_local bool FailedLow = false;
 constinit thread_local int RootMovesSearched = 0;
 bool Middlegame = false;

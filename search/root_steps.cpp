@@ -15,7 +15,7 @@ bool MoveDecided = false;
 bool PureBook = false;
 Move AllowedRootMoves[RootMoveListSize];
 int AllowedRootMoveCount = 0;
-constinit thread_local Move ExcludedRootMoves[MaxMultiPv];
+constinit thread_local Move ExcludedRootMoves[MaxMultiPv]{};
 constinit thread_local int ExcludedRootMoveCount = 0;
 
 namespace {

@@ -28,7 +28,7 @@ struct NodeBuffers {
   Move First[MaxTriedMoves + 1];
   PrincipalLine ChildLine;
 };
-constinit thread_local NodeBuffers Buffers[PlyTableSize];
+constinit thread_local NodeBuffers Buffers[PlyTableSize]{};
 
 // Empties a line the search itself has filled: only the entries in use can hold a move.
 void ClearLine(PrincipalLine& line) {

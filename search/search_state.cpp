@@ -7,12 +7,12 @@ namespace korvel {
 
 const PrincipalLine EmptyLine{};
 
-constinit thread_local Move SearchLine[PlyTableSize];
-constinit thread_local PieceCode MovedPieceAt[PlyTableSize];
-constinit thread_local int InCheckAt[PlyTableSize];
-constinit thread_local std::uint64_t HashAt[PlyTableSize];
-constinit thread_local const Position* PositionAt[PlyTableSize];
-constinit thread_local int ReductionMark[PlyTableSize];
+constinit thread_local Move SearchLine[PlyTableSize]{};
+constinit thread_local PieceCode MovedPieceAt[PlyTableSize]{};
+constinit thread_local int InCheckAt[PlyTableSize]{};
+constinit thread_local std::uint64_t HashAt[PlyTableSize]{};
+constinit thread_local const Position* PositionAt[PlyTableSize]{};
+constinit thread_local int ReductionMark[PlyTableSize]{};
 
 constinit thread_local int IterationDepth = 3;
 constinit thread_local int QuiesceLimit = 75;
@@ -33,7 +33,7 @@ BuildVariant Build = BuildVariant::KorvelChess;
 int GSEL = -1;
 bool OptionE = false;
 int StallCounter = 0;
-constinit thread_local SearchLinks SearchHooks;
+constinit thread_local SearchLinks SearchHooks{};
 
 std::atomic<bool> StopSearch = false;
 std::atomic<bool> StopByInput = false;
