@@ -32,22 +32,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::string script = "xboard\nprotover 2\n/H=1\n";
-  std::string line;
-  for (std::size_t i = 0; i <= size; ++i) {
-    if (i == size || data[i] == '\n') {
-      script += LengthensSearch(line) ? std::string("/H=1") : line;
-      if (i < size) script += '\n';
-      line.clear();
-    } else {
-      line.push_back(char(data[i]));
-    }
-  }
-  fuzz::WriteWholeFile("input.txt", script);
-  const int input = open("input.txt", O_RDONLY);
-  if (input < 0) __builtin_trap();
-  dup2(input, STDIN_FILENO);
-  close(input);
+  fuzz::FeedLines("xboard\nprotover 2\n/H=1\n", data, size, [](const std::string& line) {
+    return LengthensSearch(line) ? std::string("/H=1") : line;
+  });
 
   fuzz::ResetGame(false);
   QuitAfterGame = false;

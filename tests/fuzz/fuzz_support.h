@@ -35,6 +35,28 @@ inline void WriteWholeFile(const std::string& path, const std::string& text) {
   WriteWholeFile(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
 }
 
+// The fuzzer's bytes as a script of lines, each passed through tame (which keeps a line from
+// making a run too long), made the program's standard input.
+template <typename Tame>
+void FeedLines(const std::string& prefix, const std::uint8_t* data, std::size_t size, Tame tame) {
+  std::string script = prefix;
+  std::string line;
+  for (std::size_t i = 0; i <= size; ++i) {
+    if (i == size || data[i] == '\n') {
+      script += tame(line);
+      if (i < size) script += '\n';
+      line.clear();
+    } else {
+      line.push_back(char(data[i]));
+    }
+  }
+  WriteWholeFile("input.txt", script);
+  const int input = open("input.txt", O_RDONLY);
+  if (input < 0) __builtin_trap();
+  dup2(input, STDIN_FILENO);
+  close(input);
+}
+
 inline void QuietStandardInput() {
   int ends[2];
   if (pipe(ends) != 0) std::abort();

@@ -105,22 +105,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::string script;
-  std::string line;
-  for (std::size_t i = 0; i <= size; ++i) {
-    if (i == size || data[i] == '\n') {
-      script += Tamed(line);
-      if (i < size) script += '\n';
-      line.clear();
-    } else {
-      line.push_back(char(data[i]));
-    }
-  }
-  fuzz::WriteWholeFile("input.txt", script);
-  const int input = open("input.txt", O_RDONLY);
-  if (input < 0) __builtin_trap();
-  dup2(input, STDIN_FILENO);
-  close(input);
+  fuzz::FeedLines("", data, size, Tamed);
   if (ftruncate(OutputFile, 0) != 0) __builtin_trap();
 
   // Each input is a session of its own: a new game, the options as they start.
