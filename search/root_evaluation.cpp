@@ -40,13 +40,7 @@ EvaluationFields RootEvaluation(Position position) {
   SetTurnRules(position, state);
 
   // 2. The root's evaluation and score, as the first pass of the root search makes them.
-  RootMaterial = state.MaterialWhite + state.MaterialBlack;
-  RootCastleWhite = position.CastleWhite;
-  RootCastleBlack = position.CastleBlack;
-  BuildBitboards(state, position);
-  Evaluate(position, state, true, NoMove, true, true);
-  state.PathBonus = 0;
-  AssembleScore(position, state, 1);
+  ScoreRootPosition(position, state, NoMove);
 
   return {{{"PieceSquareScore", state.PieceSquareScore},
            {"PositionalScore", state.PositionalScore},

@@ -58,17 +58,9 @@ bool SetUpFirstPass(Position& position, NodeState& state, Move lastMove) {
     StallCounter = 0;
   }
 
-  // 3.3 What the node's rules compare with the root.
-  RootMaterial = state.MaterialWhite + state.MaterialBlack;
+  // 3.3, 3.4 What the node's rules compare with the root, and the root's static score.
   Middlegame = state.PieceMaterialWhite > 960 && state.PieceMaterialBlack > 960;
-  RootCastleWhite = position.CastleWhite;
-  RootCastleBlack = position.CastleBlack;
-
-  // 3.4 The root's static score.
-  BuildBitboards(state, position);
-  Evaluate(position, state, true, lastMove, true, true);
-  state.PathBonus = 0;
-  AssembleScore(position, state, 1);
+  ScoreRootPosition(position, state, lastMove);
 
   // 3.5 The root moves are collected afresh.
   RootMoveCount = 0;
@@ -104,6 +96,16 @@ bool SetUpFirstPass(Position& position, NodeState& state, Move lastMove) {
 }
 
 }  // namespace
+
+void ScoreRootPosition(Position& position, NodeState& state, Move lastMove) {
+  RootMaterial = state.MaterialWhite + state.MaterialBlack;
+  RootCastleWhite = position.CastleWhite;
+  RootCastleBlack = position.CastleBlack;
+  BuildBitboards(state, position);
+  Evaluate(position, state, true, lastMove, true, true);
+  state.PathBonus = 0;
+  AssembleScore(position, state, 1);
+}
 
 void RootSetUp(Position& position, NodeState& state, Move lastMove, PieceCode& captured,
                int& inCheck, bool& legal) {

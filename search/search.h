@@ -353,6 +353,9 @@ bool NothingHangs(const Position& position, const NodeState& state, bool whiteTo
 // evaluation and the game's history.
 void RootSetUp(Position& position, NodeState& state, Move lastMove, PieceCode& captured,
                int& inCheck, bool& legal);
+// The root's values the node's rules compare with (material, castling) and its static score,
+// as the first pass makes them; lastMove is the game's move into the position.
+void ScoreRootPosition(Position& position, NodeState& state, Move lastMove);
 // At ply 1 after the general result update of a root move; firstOrImproved tells whether the
 // move was the first or improved the best.
 void RootBookkeeping(Move move, const PrincipalLine& childLine, const NodeState& rootState,
