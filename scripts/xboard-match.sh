@@ -54,6 +54,16 @@ sed -e 's/^CLOG=.*/CLOG=1/' "$here/data/korvelinit.txt" > "$out/engine/korvelini
 grep -q '^CLOG=' "$out/engine/korvelinit.txt" || echo "CLOG=1" >> "$out/engine/korvelinit.txt"
 cp "$here"/data/*.bk "$out/engine/" 2>/dev/null || true
 
+# Debian's Fairy-Max 5.0b crashes on about half the games after xboard's "computer" command (a
+# read past its tables; seen as segfaults in the kernel log), which aborts the match. The
+# opponent is started through a filter that drops that one informational line; exec keeps
+# Fairy-Max itself as xboard's child, so xboard's signals reach it as before.
+cat > "$out/fairymax" <<'WRAP'
+#!/usr/bin/env bash
+exec /usr/games/fairymax "$@" < <(exec sed -u '/^computer$/d')
+WRAP
+chmod +x "$out/fairymax"
+
 [ -n "$limit" ] || limit=$(( games * 120 + 60 ))
 first=("$engine")
 if [ "$uci" -eq 1 ]; then
@@ -61,7 +71,7 @@ if [ "$uci" -eq 1 ]; then
   # it unless told, and its log shows the UCI dialogue.
   first=("/usr/games/polyglot -noini -ec $engine -ed $out/engine -log true -lf $out/polyglot.log")
 fi
-args=(-noGUI -fcp "${first[0]}" -fd "$out/engine" -scp /usr/games/fairymax -sd "$out/home"
+args=(-noGUI -fcp "${first[0]}" -fd "$out/engine" -scp "$out/fairymax" -sd "$out/home"
       -mg "$games" -tc "$tc" -inc "$inc" "$ponder" -autoflag -testClaims true
       -sgf "$out/match.pgn" -debug -nameOfDebugFile "$out/xboard.debug"
       -xexit -saveSettingsOnExit false -matchPause 100 -soundProgram "")
