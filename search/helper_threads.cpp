@@ -1,6 +1,7 @@
 // The helper threads of a search with more than one thread: the state each starts from (the main
 // thread's after the first pass), their deepening, their node counts, and their stop and join.
 #include <algorithm>
+#include <iterator>
 #include <system_error>
 #include <thread>
 
@@ -114,6 +115,12 @@ void TakeStartingState() {
   PollCount = 0;
 }
 
+// Lazy helpers gain from not all searching the main thread's depth: helper i leaves out blocks
+// of Size depths in turn, shifted by Phase, so that at any time the threads spread over the
+// depths next to the main thread's and fill the table for its next iterations.
+constexpr DepthSkip SkipPatterns[] = {{1, 1}, {2, 0}, {2, 1}, {2, 2}, {2, 3}, {3, 0},
+                                      {3, 1}, {3, 2}, {3, 3}, {3, 4}, {3, 5}};
+
 // A helper's only link: its node count for the main thread's reports. It never stops the node;
 // StopSearch does.
 bool PublishNodes() {
@@ -126,12 +133,7 @@ void RunHelper(int index, const Position* root, Move lastMove, const NodeState* 
   TakeStartingState();
   SearchHooks = {};
   SearchHooks.Poll = PublishNodes;
-  // Lazy helpers gain from not all searching the main thread's depth: every other one starts a
-  // depth deeper, and the root moves after the previous best come in another order per helper.
-  if (index % 2 == 0) ++IterationDepth;
-  const int spread = std::max(RootMoveCount - 1, 1);
-  std::rotate(RootMoves + 1, RootMoves + 1 + (index + 1) / 2 % spread, RootMoves + 1 + spread);
-  DeepenAsHelper(*root, lastMove, *rootState);
+  DeepenAsHelper(*root, lastMove, *rootState, SkipPatterns[index % std::size(SkipPatterns)]);
   PublishNodes();
 }
 

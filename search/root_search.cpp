@@ -276,9 +276,15 @@ int SearchedLineCount() {
   return std::clamp(std::max(MultiPvCount, CurrentStrengthRules().Lines), 1, MaxMultiPv);
 }
 
-void DeepenAsHelper(const Position& root, Move lastMove, const NodeState& rootState) {
-  while (!StopSearch && IterationDepth < IterationScoresSize - 2 &&
-         RunIteration(root, lastMove, rootState)) {
+void DeepenAsHelper(const Position& root, Move lastMove, const NodeState& rootState,
+                    DepthSkip skip) {
+  while (!StopSearch && IterationDepth < IterationScoresSize - 2) {
+    // The next depth is IterationDepth + 1 unless a window failed; skipped depths are passed.
+    while (AspirationFails == 0 && IterationDepth + 1 < IterationScoresSize - 2 &&
+           (IterationDepth + 1 + skip.Phase) / skip.Size % 2 != 0) {
+      ++IterationDepth;
+    }
+    if (!RunIteration(root, lastMove, rootState)) break;
   }
 }
 

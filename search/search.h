@@ -423,9 +423,15 @@ class SearchHelpers {
 };
 // Clears the helpers' node counts; every search starts with it (StartSearch).
 void ClearHelperNodes();
-// A helper's deepening: the main thread's iterations, from the depth its state holds on, until
-// StopSearch or the deepest depth.
-void DeepenAsHelper(const Position& root, Move lastMove, const NodeState& rootState);
+// Depths a helper leaves out: blocks of Size depths, every other block, shifted by Phase.
+struct DepthSkip {
+  int Size;
+  int Phase;
+};
+// A helper's deepening: the main thread's iterations, from the depth its state holds on, without
+// the depths its skip leaves out, until StopSearch or the deepest depth.
+void DeepenAsHelper(const Position& root, Move lastMove, const NodeState& rootState,
+                    DepthSkip skip);
 
 // ---------------------------------------------------------------------------------------------
 // Root search: the values set before the first pass, the iterative deepening with its
