@@ -31,10 +31,10 @@ struct StrengthRow {
 // book moves.
 constexpr StrengthRow StrengthTable[] = {
     {1000, 220, 180, 60, 260, 6000, 2},  // a beginner who plays on
-    {1200, 160, 130, 30, 200, 12000, 4},
+    {1200, 185, 150, 40, 220, 8500, 3},
     {1400, 110, 90, 0, 0, 25000, 6},  // club level: no blunders from here up
-    {1600, 70, 60, 0, 0, 60000, 8},
-    {1800, 40, 35, 0, 0, 200000, 12},
+    {1600, 60, 52, 0, 0, 90000, 9},
+    {1800, 28, 25, 0, 0, 400000, 12},
     {1900, 20, 18, 0, 0, 600000, 16},
     {FullStrengthElo, 0, 0, 0, 0, 0, 1000},  // the plain engine
 };
